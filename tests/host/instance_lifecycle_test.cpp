@@ -75,6 +75,13 @@ TEST_F(LoadedPlugin, MainWithoutAHostCallbackGivesNoInstance) {
   EXPECT_EQ(pluginMain(nullptr), nullptr);
 }
 
+#if defined(_WIN32)
+// Older Windows hosts look for `main`; both names reach the one entry.
+TEST_F(LoadedPlugin, MainIsTheSameEntryAsVSTPluginMain) {
+  EXPECT_EQ(findEntry(library, "main"), reinterpret_cast<void*>(pluginMain));
+}
+#endif
+
 TEST_F(LoadedPlugin, TwoInstancesShareNothing) {
   AEffect* first = create();
   AEffect* second = create();

@@ -1,11 +1,20 @@
 // The built plug-in, loaded as a host loads it. Tests reach it only through
-// its exported `main` and the records that `main` returns.
+// its exported entry and the records that the entry returns.
 #pragma once
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "../support/fake_host.h"
@@ -22,20 +31,41 @@ inline VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0,
   return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
+// The platform's dynamic-library loader, as hosts call it.
+#if defined(_WIN32)
+inline void* openLibrary(const char* path) { return LoadLibraryA(path); }
+inline void* findEntry(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+inline void closeLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+inline std::string loaderError() { return "Windows error " + std::to_string(GetLastError()); }
+// Windows hosts look for VSTPluginMain first.
+constexpr const char* kEntryName = "VSTPluginMain";
+#else
+inline void* openLibrary(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+inline void* findEntry(void* library, const char* name) { return dlsym(library, name); }
+inline void closeLibrary(void* library) { dlclose(library); }
+inline std::string loaderError() {
+  const char* error = dlerror();
+  return error ? error : "";
+}
+constexpr const char* kEntryName = "main";
+#endif
+
 class LoadedPluginTest : public ::testing::Test {
 protected:
   void SetUp() override {
     FakeHost::reset(kHostVersion);
-    library = dlopen(QUARVINE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    pluginMain = reinterpret_cast<PluginMain>(dlsym(library, "main"));
-    ASSERT_NE(pluginMain, nullptr) << dlerror();
+    library = openLibrary(QUARVINE_PLUGIN_PATH);
+    ASSERT_NE(library, nullptr) << loaderError();
+    pluginMain = reinterpret_cast<PluginMain>(findEntry(library, kEntryName));
+    ASSERT_NE(pluginMain, nullptr) << loaderError();
   }
 
   // Closes whatever a test left open, then unloads the library.
   void TearDown() override {
     while (!openEffects.empty()) close(openEffects.back());
-    if (library) dlclose(library);
+    if (library) closeLibrary(library);
   }
 
   AEffect* create() {

@@ -1,0 +1,192 @@
+// One fixed performance through the built plug-in, hashed: every platform's
+// build must play it to the same bits. The input is made with integer
+// arithmetic and exactly rounded float operations only, so that it too is
+// the same everywhere.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <algorithm>
+#include <ios>
+#include <string>
+#include <vector>
+
+#include "host_session.h"
+
+namespace {
+
+// What the x86-64 Linux build plays. Should it ever have to change, the
+// commit that changes it says why.
+constexpr uint64_t kExpectedMonoHash = 0x78619ba3726f8af9;
+constexpr uint64_t kExpectedStereoHash = 0xe8371380aa8eb1ee;
+
+constexpr unsigned char kNoteOn = 0x90;
+constexpr unsigned char kController = 0xB0;
+
+// FNV-1a over the bits of every output float, first output then second,
+// block by block.
+class OutputHash {
+public:
+  void add(const std::vector<float>& samples) {
+    for (const float sample : samples) {
+      uint32_t bits;
+      std::memcpy(&bits, &sample, sizeof bits);
+      for (int shift = 0; shift < 32; shift += 8) {
+        value = (value ^ ((bits >> shift) & 0xFFu)) * 0x100000001B3ull;
+      }
+    }
+  }
+  uint64_t value = 0xCBF29CE484222325ull;
+};
+
+// A phrase of a triangle wave and noise, or a stretch of subnormal floats.
+class InputSignal {
+public:
+  explicit InputSignal(uint32_t seed) : state(seed) {}
+
+  float next() {
+    state = state * 1664525u + 1013904223u;
+    const float noise = static_cast<float>(state >> 8) * (1.0f / 16777216.0f) - 0.5f;
+    const int phase = static_cast<int>(frame++ % 200);
+    const float triangle = static_cast<float>((phase < 100 ? phase : 200 - phase) - 50) / 100.0f;
+    const float sample = 0.6f * triangle + 0.2f * noise;
+    return sample * level;
+  }
+
+  // 1 for the phrase, 0 for silence, 1e-38 for subnormal floats.
+  float level = 1.0f;
+
+private:
+  uint32_t state;
+  uint32_t frame = 0;
+};
+
+// Plays the performance through one instance, in blocks of changing sizes.
+class Performer {
+public:
+  Performer(AEffect* effect, bool stereo) : effect(effect), stereo(stereo) {}
+
+  void midi(const std::vector<MidiMessage>& messages) { EXPECT_EQ(sendMidi(effect, messages), 1); }
+  void note(unsigned char number) { midi({{kNoteOn, number, 100}}); }
+  void parameter(VstInt32 index, float value) { effect->setParameter(effect, index, value); }
+  void program(VstInt32 number) { dispatch(effect, effSetProgram, 0, number); }
+
+  void play(int frames) {
+    static constexpr int kBlockSizes[] = {64, 512, 333, 1, 128, 4096, 17};
+    while (frames > 0) {
+      const int count = std::min(frames, kBlockSizes[block++ % 7]);
+      std::vector<float> first(count);
+      std::vector<float> second;
+      for (float& sample : first) sample = left.next();
+      if (stereo) {
+        second.resize(count);
+        for (float& sample : second) sample = right.next();
+      }
+      const Outputs out = ::play(effect, first, second);
+      hash.add(out.first);
+      hash.add(out.second);
+      frames -= count;
+    }
+  }
+
+  void inputLevel(float level) {
+    left.level = level;
+    right.level = level;
+  }
+
+  uint64_t result() const { return hash.value; }
+
+private:
+  AEffect* effect;
+  bool stereo;
+  InputSignal left{1};
+  InputSignal right{2};
+  OutputHash hash;
+  unsigned block = 0;
+};
+
+void perform(Performer& p) {
+  constexpr unsigned char kClear = 36, kReverse = 48, kOctave = 55, kJump = 72, kMark = 75,
+                          kFold = 82, kDuplicate = 84, kMirror = 87, kReverseMix = 91;
+  p.play(1000);
+  p.midi({{kController, 127, 1}, kPedalDown});
+  p.play(30000);
+  p.midi({kPedalUp});
+  p.play(20000);
+
+  p.parameter(0, 0.7f);
+  p.parameter(1, 0.8f);
+  p.parameter(2, 0.3f);
+  p.midi({kPedalDown});
+  p.play(9000);
+  p.note(kReverse);
+  p.play(7000);
+  p.note(kMark);
+  p.play(5000);
+  p.note(kOctave);
+  p.play(11000);
+  p.midi({kPedalUp});
+  p.play(3000);
+  p.note(kJump);
+  p.play(6000);
+  p.note(kFold);
+  p.play(8000);
+  p.note(kDuplicate);
+  p.play(8000);
+  p.midi({kPedalDown});
+  p.note(kMirror);
+  p.play(12000);
+  p.note(kReverseMix);
+  p.play(5000);
+  p.midi({kPedalUp, {kNoteOn, kOctave, 90}, {kNoteOn, kReverse, 1}});
+  p.play(15000);
+
+  // Another program: its defaults, then silence recorded with a feedback
+  // that lets each lap decay a thousandfold, until the loop's floats pass
+  // below the normal range. Then subnormal input, recorded and played dry.
+  p.program(7);
+  p.play(4000);
+  p.note(kClear);
+  p.midi({{kController, 127, 1}, kPedalDown});
+  p.play(20000);
+  p.parameter(0, 0.001f);
+  p.parameter(2, 0.5f);
+  p.inputLevel(0.0f);
+  p.play(16 * 44100);
+  p.inputLevel(1e-38f);
+  p.play(9000);
+  p.midi({kPedalUp});
+  p.play(9000);
+  p.inputLevel(1.0f);
+  p.program(0);
+  p.play(5000);
+}
+
+struct GoldenCase {
+  const char* name;
+  bool stereo;
+  uint64_t expected;
+  friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GoldenRender : public LoadedPluginTest, public testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(GoldenRender, PlaysTheFixedPerformanceToTheSameBits) {
+  AEffect* effect = create();
+  ASSERT_NE(effect, nullptr);
+  dispatch(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  dispatch(effect, effSetBlockSize, 0, 4096);
+  if (GetParam().stereo) dispatch(effect, effConnectInput, 1, 1);
+  dispatch(effect, effMainsChanged, 0, 1);
+  Performer performer(effect, GetParam().stereo);
+  perform(performer);
+  EXPECT_EQ(performer.result(), GetParam().expected)
+      << std::hex << "played 0x" << performer.result();
+}
+
+INSTANTIATE_TEST_SUITE_P(Performances, GoldenRender,
+                         testing::Values(GoldenCase{"Mono", false, kExpectedMonoHash},
+                                         GoldenCase{"Stereo", true, kExpectedStereoHash}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,56 @@
+# Checks what the built plug-in shows a host's loader: the names it exports
+# and, for a Windows DLL, the DLLs it imports.
+#   cmake -DPLUGIN=<file> -DFORMAT=elf|pe -DTOOL=<nm or objdump> -P plugin_binary_check.cmake
+if(FORMAT STREQUAL "elf")
+  execute_process(COMMAND ${TOOL} -D --defined-only ${PLUGIN}
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${TOOL} could not read ${PLUGIN}")
+  endif()
+  string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+  set(exported)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^.* " "" name "${line}")
+    list(APPEND exported ${name})
+  endforeach()
+  set(expected main)
+else()
+  execute_process(COMMAND ${TOOL} -p ${PLUGIN}
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${TOOL} could not read ${PLUGIN}")
+  endif()
+  # The export table's name pointers: "[   0] +base[   1] 0000 main" or
+  # "[   0] main", depending on the binutils version.
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[[^\n]*\n)*)" table "${listing}")
+  string(REGEX MATCHALL "\\[ *[0-9]+\\][^\n]*" entries "${CMAKE_MATCH_1}")
+  set(exported)
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "^.* " "" name "${entry}")
+    list(APPEND exported ${name})
+  endforeach()
+  set(expected VSTPluginMain main)
+
+  # Only DLLs that every Windows has: no MinGW runtime beside the plug-in.
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${listing}")
+  set(system kernel32.dll msvcrt.dll ntdll.dll user32.dll advapi32.dll)
+  foreach(import IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${import}")
+    string(TOLOWER "${dll}" dll)
+    list(FIND system ${dll} found)
+    if(found EQUAL -1)
+      message(SEND_ERROR "imports ${dll}, which not every Windows has")
+    endif()
+    message(STATUS "imports ${dll}")
+  endforeach()
+  if(NOT imports)
+    message(SEND_ERROR "no import table found")
+  endif()
+endif()
+
+list(SORT exported)
+list(SORT expected)
+message(STATUS "exports ${exported}")
+if(NOT exported STREQUAL expected)
+  message(FATAL_ERROR "exports [${exported}], expected [${expected}]")
+endif()
