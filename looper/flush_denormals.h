@@ -3,8 +3,10 @@
 //
 // A loop that decays under feedback fills with subnormal floats, and on x86
 // every operation on one can cost a hundred times more: a CPU spike that
-// drops audio. Both modes change only values below the smallest normal float
-// (about 1.2e-38, some 750 dB below full scale), which are inaudible.
+// drops audio. Flushing is set on x86 (MXCSR) and on 64-bit ARM (FPCR), so
+// that every platform plays the same bits. It changes only values below the
+// smallest normal float (about 1.2e-38, some 750 dB below full scale), which
+// are inaudible.
 #pragma once
 
 #include <cstdint>
@@ -58,11 +60,50 @@ private:
 
 }  // namespace quarvine
 
+#elif defined(__GNUC__) && defined(__aarch64__)
+
+namespace quarvine {
+
+class FlushDenormals {
+public:
+  // The control register is written from a general register, so no word is
+  // kept between blocks. A host that flushes itself is left alone. The
+  // writes are barriers to the compiler, as on x86.
+  explicit FlushDenormals(uint32_t&) {
+    asm volatile("mrs %0, fpcr" : "=r"(hostControl));
+    changed = (hostControl & kFlushToZero) == 0;
+    if (changed) {
+      asm volatile("msr fpcr, %0" : : "r"(hostControl | kFlushToZero) : "memory");
+    }
+  }
+  // Restores the whole register: flushing, rounding and every other mode.
+  ~FlushDenormals() {
+    if (changed) {
+      asm volatile("msr fpcr, %0" : : "r"(hostControl) : "memory");
+    }
+  }
+  FlushDenormals(const FlushDenormals&) = delete;
+  FlushDenormals& operator=(const FlushDenormals&) = delete;
+
+  bool roundsToNearest() const { return (hostControl & kRoundingBits) == 0; }
+
+private:
+  // FPCR bit 24 reads subnormal operands and writes subnormal results as
+  // zero, as the two x86 modes do together; bits 22 and 23 choose the
+  // rounding.
+  static constexpr uint64_t kFlushToZero = uint64_t{1} << 24;
+  static constexpr uint64_t kRoundingBits = uint64_t{3} << 22;
+  uint64_t hostControl;
+  bool changed;
+};
+
+}  // namespace quarvine
+
 #else
 
 namespace quarvine {
 
-// Without an SSE control register there is nothing to set, and the
+// Without a known control register there is nothing to set, and the
 // rounding is not known.
 class FlushDenormals {
 public:

@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
-# Installs what building, testing and benchmarking QuarvineVSTi needs on a
-# Debian machine. Runs apt-get as root, through sudo when not root.
+# Installs what building QuarvineVSTi and its render host needs on a Debian
+# machine; with --tests, also what testing it on every platform needs: the
+# cross compilers for Linux i386, Linux arm64 and Windows (x64 and x86), the
+# emulators that run their tests (qemu, wine), and the third-party plug-ins
+# and DAW scanner that the render host is tested against. Runs apt-get as
+# root, through sudo when not root.
 set -euo pipefail
 
 packages=(
-  cmake g++ g++-multilib make binutils pkg-config
+  cmake g++ make binutils pkg-config
   googletest libbenchmark-dev
   libsndfile1-dev libcli11-dev
+)
+test_packages=(
+  # Linux i386: the cross compiler, and the i386 runtime its tests run on.
+  g++-i686-linux-gnu libc6:i386 libstdc++6:i386
+  # Linux arm64: the cross compiler; its tests run under qemu.
+  g++-aarch64-linux-gnu qemu-user
+  # Windows: MinGW-w64 of the posix thread model (GoogleTest needs it), and
+  # wine for 64-bit and 32-bit programs.
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386
   # Plug-ins and a DAW's scanner that the render host is tested against.
   dpf-plugins-vst lsp-plugins-vst ardour
 )
@@ -14,5 +27,9 @@ packages=(
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+if [ "${1:-}" = "--tests" ]; then
+  packages+=("${test_packages[@]}")
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds QuarvineVSTi and runs every test three times: for 64-bit hosts, for
-# 32-bit hosts, and for 64-bit hosts under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Builds QuarvineVSTi for every platform we ship and runs every test on each:
+# Linux x86-64 (natively, and under AddressSanitizer and
+# UndefinedBehaviorSanitizer), Linux i386 (natively, on the i386 runtime),
+# Linux arm64 (under qemu), Windows x64 and Windows x86 (under wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -15,5 +16,17 @@ build_and_test() {
 }
 
 build_and_test build
-build_and_test build32 -DQUARVINE_M32=ON
 build_and_test build-asan -DQUARVINE_SANITIZE=ON
+build_and_test build32 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake
+build_and_test build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-arm64.cmake
+
+# One wine prefix for the whole run, made once, its server kept running so
+# that each test program starts quickly; no prompts for Mono or Gecko.
+export WINEPREFIX="$PWD/build-wine-prefix"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all
+/usr/lib/wine/wine64 wineboot --init
+/usr/lib/wine/wineserver -p
+trap '/usr/lib/wine/wineserver -k || true' EXIT
+build_and_test build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake
+build_and_test build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86.cmake

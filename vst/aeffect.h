@@ -14,6 +14,14 @@ typedef intptr_t VstIntPtr;
 
 struct AEffect;
 
+// 32-bit x86 hosts may call with the stack aligned to 4 bytes only, where the
+// SSE code inside expects 16: every function a host calls realigns it.
+#if defined(__i386__)
+#define QUARVINE_HOST_ENTRY __attribute__((force_align_arg_pointer))
+#else
+#define QUARVINE_HOST_ENTRY
+#endif
+
 typedef VstIntPtr (*audioMasterCallback)(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                          VstIntPtr value, void* ptr, float opt);
 typedef VstIntPtr (*AEffectDispatcherProc)(AEffect* effect, VstInt32 opcode, VstInt32 index,

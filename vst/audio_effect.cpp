@@ -8,7 +8,7 @@ constexpr VstInt32 kDefaultUniqueId = fourCharCode('N', 'o', 'E', 'f');
 
 AudioEffect* instanceOf(AEffect* effect) { return static_cast<AudioEffect*>(effect->object); }
 
-VstIntPtr dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+QUARVINE_HOST_ENTRY VstIntPtr dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                         void* ptr, float opt) {
   AudioEffect* instance = instanceOf(effect);
   if (opcode == effClose) {
@@ -21,20 +21,20 @@ VstIntPtr dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 index, VstInt
   return instance->dispatcher(opcode, index, value, ptr, opt);
 }
 
-void processEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames) {
+QUARVINE_HOST_ENTRY void processEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames) {
   instanceOf(effect)->process(inputs, outputs, sampleFrames);
 }
 
-void processReplacingEntry(AEffect* effect, float** inputs, float** outputs,
+QUARVINE_HOST_ENTRY void processReplacingEntry(AEffect* effect, float** inputs, float** outputs,
                            VstInt32 sampleFrames) {
   instanceOf(effect)->processReplacing(inputs, outputs, sampleFrames);
 }
 
-void setParameterEntry(AEffect* effect, VstInt32 index, float value) {
+QUARVINE_HOST_ENTRY void setParameterEntry(AEffect* effect, VstInt32 index, float value) {
   instanceOf(effect)->setParameter(index, value);
 }
 
-float getParameterEntry(AEffect* effect, VstInt32 index) {
+QUARVINE_HOST_ENTRY float getParameterEntry(AEffect* effect, VstInt32 index) {
   return instanceOf(effect)->getParameter(index);
 }
 

@@ -10,31 +10,54 @@
 #include "loop_engine.h"
 #include "loop_fixture.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
 
 namespace quarvine::test {
 namespace {
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#if defined(__SSE2__)
 constexpr bool kHasControlRegister = true;
 unsigned readControl() { return _mm_getcsr(); }
 void writeControl(unsigned control) { _mm_setcsr(control); }
+
+// MXCSR: round to nearest, every exception masked, no flushing, no flags.
+constexpr unsigned kPlainControl = 0x1F80u;
+constexpr unsigned kFlushModes = 0x8040u;
+constexpr unsigned kUpward = 0x4000u, kDownward = 0x2000u, kTowardZero = 0x6000u;
+// Flush-to-zero is bit 15, rounding bits 13-14, exception masks bits 7-12,
+// denormals-are-zero bit 6. Bits 0-5 are the sticky exception flags, a
+// record of what any float arithmetic met rather than a setting.
+constexpr unsigned kControlBits = 0xFFC0u;
+#elif defined(__aarch64__)
+constexpr bool kHasControlRegister = true;
+unsigned readControl() {
+  uint64_t control;
+  asm volatile("mrs %0, fpcr" : "=r"(control));
+  return static_cast<unsigned>(control);
+}
+void writeControl(unsigned control) { asm volatile("msr fpcr, %0" : : "r"(uint64_t{control})); }
+
+// FPCR: round to nearest, no flushing, NaNs propagated.
+constexpr unsigned kPlainControl = 0;
+constexpr unsigned kFlushModes = 1u << 24;
+constexpr unsigned kUpward = 1u << 22, kDownward = 2u << 22, kTowardZero = 3u << 22;
+// FPCR holds settings only; its flags live in another register.
+constexpr unsigned kControlBits = 0xFFFFFFFFu;
 #else
 constexpr bool kHasControlRegister = false;
 unsigned readControl() { return 0; }
 void writeControl(unsigned) {}
+constexpr unsigned kPlainControl = 0, kFlushModes = 0, kUpward = 0, kDownward = 0, kTowardZero = 0;
+constexpr unsigned kControlBits = 0;
 #endif
-
-// Round to nearest, every exception masked, no flushing, no flags.
-constexpr unsigned kPlainControl = 0x1F80u;
 
 // Puts the test program's own control state back whatever a case leaves.
 class ControlRegister : public testing::Test {
 protected:
   void SetUp() override {
-    if (!kHasControlRegister) GTEST_SKIP() << "no SSE control register";
+    if (!kHasControlRegister) GTEST_SKIP() << "no known floating-point control register";
     own = readControl();
   }
   void TearDown() override { writeControl(own); }
@@ -78,12 +101,6 @@ struct HostControlCase {
 class HostControl : public ControlRegister,
                     public testing::WithParamInterface<HostControlCase> {};
 
-// Flush-to-zero is bit 15, rounding bits 13-14, exception masks bits 7-12
-// (bit 9, division by zero, can be unmasked: the block divides nothing),
-// denormals-are-zero bit 6. Bits 0-5 are the sticky exception flags, a
-// record of what any float arithmetic met rather than a setting.
-constexpr unsigned kControlBits = 0xFFC0u;
-
 TEST_P(HostControl, IsTheSameAfterTheBlockAsBefore) {
   writeControl(GetParam().control);
   const unsigned before = readControl() & kControlBits;
@@ -100,8 +117,9 @@ TEST_F(ControlRegister, EachBlockRoundsAsTheHostHasSetIt) {
   installLoop(engine, {0.3f});
   const MixLevels levels{1.0f, 0.1f, 0.7f};
   // Nearest, upward, downward, toward zero, nearest again.
-  for (const unsigned control : {0x1F80u, 0x5F80u, 0x3F80u, 0x7F80u, 0x1F80u}) {
-    writeControl(control | 0x8040u);
+  for (const unsigned rounding : {0u, kUpward, kDownward, kTowardZero, 0u}) {
+    const unsigned control = kPlainControl | rounding;
+    writeControl(control | kFlushModes);
     volatile float held = 0.3f;
     volatile float input = -0.2f;
     const float expected = levels.loopMix * held + levels.dryMix * input;
@@ -114,11 +132,18 @@ TEST_F(ControlRegister, EachBlockRoundsAsTheHostHasSetIt) {
   }
 }
 
+// On x86, bit 9 of MXCSR, division by zero, can be unmasked: the block
+// divides nothing. On ARM, FPCR bit 25 answers every NaN with the default
+// one.
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostControl,
-    testing::Values(HostControlCase{"TowardZeroNoFlushing", 0x7F80u},
+    testing::Values(HostControlCase{"TowardZeroNoFlushing", kPlainControl | kTowardZero},
+#if defined(__SSE2__)
                     HostControlCase{"UpwardFlushToZeroOnlyZeroDivideUnmasked", 0xDD80u},
-                    HostControlCase{"DownwardBothFlushModes", 0xBFC0u}),
+#elif defined(__aarch64__)
+                    HostControlCase{"UpwardFlushToZeroDefaultNaN", kUpward | kFlushModes | 1u << 25},
+#endif
+                    HostControlCase{"DownwardFlushing", kPlainControl | kDownward | kFlushModes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
