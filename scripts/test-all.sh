@@ -21,12 +21,16 @@ build_and_test build32 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake
 build_and_test build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-arm64.cmake
 
 # One wine prefix for the whole run, made once, its server kept running so
-# that each test program starts quickly; no prompts for Mono or Gecko.
+# that each test program starts quickly; no prompts for Mono or Gecko, no
+# desktop menu entries. The server starts before wineboot, so that the
+# services wineboot starts outlive it and no test program starts them: they
+# would hold its output open and CTest would wait for them.
 export WINEPREFIX="$PWD/build-wine-prefix"
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEDEBUG=-all
-/usr/lib/wine/wine64 wineboot --init
+mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k || true' EXIT
+/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 build_and_test build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake
 build_and_test build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86.cmake
