@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "loop_storage.h"
+
 namespace quarvine {
 
 // Every loop length in seconds assumes this many samples per second per
@@ -15,6 +17,12 @@ constexpr int32_t kDefaultLoopSeconds = 4;
 // Capacity: numChannels * kMaxLoopFrames floats (8 seconds).
 constexpr int32_t kMaxLoopFrames = 352800;
 constexpr int32_t kInitialLoopLength = kDefaultLoopSeconds * kLoopSampleRate;
+// Room for every loop the commands can make, prepared when the engine is
+// initialised: the octave switch doubles up to twice the stereo capacity.
+// A host may connect its second input while a block plays, so the room
+// for stereo is there from the start rather than swapped in under the
+// audio thread.
+constexpr int32_t kLoopStorageFloats = 2 * 2 * kMaxLoopFrames;
 // Change of the record gain per frame while it ramps up or fades out.
 constexpr float kGainStep = 0.005f;
 
@@ -28,12 +36,13 @@ struct MixLevels {
 class LoopEngine {
 public:
   LoopEngine() = default;
-  ~LoopEngine();
   LoopEngine(const LoopEngine&) = delete;
   LoopEngine& operator=(const LoopEngine&) = delete;
 
-  // Resets every field and installs a silent buffer of kInitialLoopLength
-  // floats. Returns false, leaving no buffer, when it cannot be allocated.
+  // Resets every field and installs a silent loop of kInitialLoopLength
+  // floats. The first call prepares the loop's storage: returns false,
+  // leaving no buffer, when it cannot be had. Never call it on the audio
+  // thread.
   bool initEngine();
 
   // One block. secondInput null means one channel. Both outputs are always
@@ -73,15 +82,12 @@ private:
   // that the next block loads it without storing it anew.
   uint32_t flushingControl = 0;
 
-  // A zero-filled block of `length` floats, or null when it cannot be had.
-  static float* allocateSilentLoop(int64_t length);
-  // The same without the zero-fill, for a rewrite that writes every float.
-  static float* allocateLoopToFill(int64_t length);
-  // A block for twice the loop, to be filled, or null when the doubled loop
-  // would pass the capacity or cannot be had.
-  float* allocateDoubledLoop() const;
-  // Releases the old block and keeps the new one with its length.
-  void replaceLoop(float* buffer, int32_t length);
+  LoopStorage storage;
+
+  // True when a loop of `length` floats fits in the storage.
+  bool fits(int64_t length) const;
+  // True when duplicate and mirror may double the loop.
+  bool doublingFits() const;
   // The two directions of the octave switch; false when refused.
   bool doubleFrames();
   bool halveFrames();

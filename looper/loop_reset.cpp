@@ -23,12 +23,9 @@ void LoopEngine::setLoopSeconds(int8_t value) {
   // numChannels is that of the latest block, one before the first.
   const int32_t length = std::min(numChannels * seconds * kLoopSampleRate,
                                   numChannels * kMaxLoopFrames);
-  float* buffer = allocateSilentLoop(length);
-  // Without a new buffer the command is refused and the old loop plays on.
-  if (buffer == nullptr) {
-    return;
-  }
-  replaceLoop(buffer, length);
+  // Within the capacity, so within the storage.
+  std::fill(loopBuffer, loopBuffer + length, 0.0f);
+  loopLength = length;
   reverse = false;
   octaveDown = false;
   playPos = 0;

@@ -1,6 +1,6 @@
-// The five rewrites of the loop's contents. Each fills every float of a new
-// buffer from the old one, installs it and carries the positions over; a
-// refused rewrite changes nothing.
+// The five rewrites of the loop's contents. Each rewrites the loop in its
+// storage, which has room for every loop they can make, and carries the
+// positions over; a refused rewrite changes nothing.
 #include "loop_engine.h"
 
 #include <algorithm>
@@ -31,35 +31,42 @@ void LoopEngine::toggleOctaveDown() {
 }
 
 bool LoopEngine::doubleFrames() {
-  // No capacity limit here, only what int32_t and memory allow.
+  // The octave switch may go past the capacity, but only once: clearing or
+  // a new length resets the octave state and keeps or shortens the loop, so
+  // without this bound two pedals pressed in turn would double the loop
+  // without end, until memory ran out.
   const int64_t newLength = 2 * static_cast<int64_t>(loopLength);
-  float* buffer = allocateLoopToFill(newLength);
-  if (buffer == nullptr) {
+  if (newLength > 2 * static_cast<int64_t>(numChannels) * kMaxLoopFrames || !fits(newLength)) {
     return false;
   }
-  const float* const old = loopBuffer;
+  // In place from the end backwards: every float is read before the copies
+  // of a later one can land on it.
+  float* const loop = loopBuffer;
   const std::size_t oldLength = static_cast<std::size_t>(loopLength);
   if (numChannels == 1) {
-    for (std::size_t i = 0; i < oldLength; ++i) {
-      buffer[2 * i] = old[i];
-      buffer[2 * i + 1] = old[i];
+    for (std::size_t i = oldLength; i-- > 0;) {
+      const float value = loop[i];
+      loop[2 * i] = value;
+      loop[2 * i + 1] = value;
     }
   } else {
-    const std::size_t frames = oldLength / 2;
-    for (std::size_t f = 0; f < frames; ++f) {
-      buffer[4 * f] = old[2 * f];
-      buffer[4 * f + 1] = old[2 * f + 1];
-      buffer[4 * f + 2] = old[2 * f];
-      buffer[4 * f + 3] = old[2 * f + 1];
-    }
     // With an odd length the last old frame lacks its right float: the new
     // frame takes the left one and 0, and has no room for a second copy.
     if (oldLength % 2 != 0) {
-      buffer[2 * oldLength - 2] = old[oldLength - 1];
-      buffer[2 * oldLength - 1] = 0.0f;
+      const float left = loop[oldLength - 1];
+      loop[2 * oldLength - 2] = left;
+      loop[2 * oldLength - 1] = 0.0f;
+    }
+    for (std::size_t f = oldLength / 2; f-- > 0;) {
+      const float left = loop[2 * f];
+      const float right = loop[2 * f + 1];
+      loop[4 * f] = left;
+      loop[4 * f + 1] = right;
+      loop[4 * f + 2] = left;
+      loop[4 * f + 3] = right;
     }
   }
-  replaceLoop(buffer, static_cast<int32_t>(newLength));
+  loopLength = static_cast<int32_t>(newLength);
   playPos *= 2;
   markPos *= 2;
   return true;
@@ -71,30 +78,27 @@ bool LoopEngine::halveFrames() {
     return false;
   }
   const int32_t newLength = loopLength / 2;
-  float* buffer = allocateLoopToFill(newLength);
-  if (buffer == nullptr) {
-    return false;
-  }
-  // Every second frame is dropped.
-  const float* const old = loopBuffer;
+  // Every second frame is dropped, in place from the start: each kept
+  // frame moves to where a frame before it was.
+  float* const loop = loopBuffer;
   const std::size_t length = static_cast<std::size_t>(newLength);
   if (numChannels == 1) {
     for (std::size_t i = 0; i < length; ++i) {
-      buffer[i] = old[2 * i];
+      loop[i] = loop[2 * i];
     }
   } else {
     const std::size_t frames = length / 2;
     for (std::size_t f = 0; f < frames; ++f) {
-      buffer[2 * f] = old[4 * f];
-      buffer[2 * f + 1] = old[4 * f + 1];
+      loop[2 * f] = loop[4 * f];
+      loop[2 * f + 1] = loop[4 * f + 1];
     }
     // An incomplete last new frame takes only its left float, which lies
     // inside the old loop.
     if (length % 2 != 0) {
-      buffer[length - 1] = old[2 * (length - 1)];
+      loop[length - 1] = loop[2 * (length - 1)];
     }
   }
-  replaceLoop(buffer, newLength);
+  loopLength = newLength;
   playPos = halvePosition(playPos, newLength);
   markPos = halvePosition(markPos, newLength);
   return true;
@@ -106,70 +110,56 @@ void LoopEngine::foldLoop() {
     return;
   }
   const int32_t newLength = loopLength / 2;
-  float* buffer = allocateLoopToFill(newLength);
-  if (buffer == nullptr) {
-    return;
-  }
   // Split at float index newLength whatever the channels; an odd loop's last
   // float is dropped.
   for (int32_t i = 0; i < newLength; ++i) {
-    buffer[i] = loopBuffer[i] + loopBuffer[newLength + i];
+    loopBuffer[i] = loopBuffer[i] + loopBuffer[newLength + i];
   }
-  replaceLoop(buffer, newLength);
+  loopLength = newLength;
   // A mark in the dropped half is brought inside the way playPos is.
   playPos = foldPosition(playPos, newLength);
   markPos = foldPosition(markPos, newLength);
 }
 
-float* LoopEngine::allocateDoubledLoop() const {
+bool LoopEngine::doublingFits() const {
   // Duplicate and mirror may fill the capacity exactly, never exceed it.
   const int64_t newLength = 2 * static_cast<int64_t>(loopLength);
-  if (newLength > static_cast<int64_t>(numChannels) * kMaxLoopFrames) {
-    return nullptr;
-  }
-  return allocateLoopToFill(newLength);
+  return newLength <= static_cast<int64_t>(numChannels) * kMaxLoopFrames && fits(newLength);
 }
 
 void LoopEngine::duplicateLoop() {
-  float* buffer = allocateDoubledLoop();
-  if (buffer == nullptr) {
+  if (!doublingFits()) {
     return;
   }
-  std::copy(loopBuffer, loopBuffer + loopLength, buffer);
-  std::copy(loopBuffer, loopBuffer + loopLength, buffer + loopLength);
-  replaceLoop(buffer, 2 * loopLength);
+  std::copy(loopBuffer, loopBuffer + loopLength, loopBuffer + loopLength);
+  loopLength *= 2;
 }
 
 void LoopEngine::mirrorLoop() {
-  float* buffer = allocateDoubledLoop();
-  if (buffer == nullptr) {
+  if (!doublingFits()) {
     return;
   }
   // Float by float: in stereo the mirrored frames also swap left and right.
-  std::copy(loopBuffer, loopBuffer + loopLength, buffer);
-  std::reverse_copy(loopBuffer, loopBuffer + loopLength, buffer + loopLength);
-  replaceLoop(buffer, 2 * loopLength);
+  std::reverse_copy(loopBuffer, loopBuffer + loopLength, loopBuffer + loopLength);
+  loopLength *= 2;
 }
 
 void LoopEngine::reverseMixLoop() {
-  float* buffer = allocateLoopToFill(loopLength);
-  if (buffer == nullptr) {
-    return;
-  }
-  // Each mirrored pair of old floats is read once for the two sums that
-  // use it, so the old loop is read once rather than twice.
-  const float* const old = loopBuffer;
+  // In place: each mirrored pair of floats is read once, before either is
+  // written, for the two sums that use it.
+  float* const loop = loopBuffer;
   const std::size_t length = static_cast<std::size_t>(loopLength);
   const std::size_t half = length / 2;
   for (std::size_t i = 0; i < half; ++i) {
     const std::size_t mirrored = length - 1 - i;
-    buffer[i] = old[i] + old[mirrored];
-    buffer[mirrored] = old[mirrored] + old[i];
+    const float first = loop[i];
+    const float second = loop[mirrored];
+    loop[i] = first + second;
+    loop[mirrored] = second + first;
   }
   if (length % 2 != 0) {
-    buffer[half] = old[half] + old[half];
+    loop[half] = loop[half] + loop[half];
   }
-  replaceLoop(buffer, loopLength);
 }
 
 }  // namespace quarvine

@@ -13,12 +13,13 @@
 
 namespace quarvine::test {
 
-// Replaces the engine's loop with `floats`, allocated with new[] as the
-// engine allocates its own, and sets the channels and positions.
+// Replaces the engine's loop with `floats`, in the engine's own storage
+// (prepared first on a new engine), and sets the channels and positions.
 inline void installLoop(LoopEngine& engine, const std::vector<float>& floats,
                         int32_t channels = 1, int32_t playPos = 0, int32_t markPos = 0) {
-  delete[] engine.loopBuffer;
-  engine.loopBuffer = new float[floats.size()];
+  if (engine.loopBuffer == nullptr) {
+    engine.initEngine();
+  }
   std::copy(floats.begin(), floats.end(), engine.loopBuffer);
   engine.loopLength = static_cast<int32_t>(floats.size());
   engine.numChannels = channels;

@@ -9,6 +9,8 @@
 namespace {
 
 long live = 0;
+long made = 0;
+long released = 0;
 int arrayCountdown = 0;
 int objectCountdown = 0;
 
@@ -17,13 +19,17 @@ bool failsNow(int& countdown) { return countdown > 0 && --countdown == 0; }
 
 void* allocate(std::size_t size) {
   void* block = std::malloc(size == 0 ? 1 : size);
-  if (block) ++live;
+  if (block) {
+    ++live;
+    ++made;
+  }
   return block;
 }
 
 void release(void* block) {
   if (block == nullptr) return;
   --live;
+  ++released;
   std::free(block);
 }
 
@@ -38,6 +44,8 @@ void* allocateOrThrow(std::size_t size) {
 namespace counted_allocation {
 
 long liveBlocks() { return live; }
+long allocationCount() { return made; }
+long releaseCount() { return released; }
 
 void failArrayAllocation(int nth) { arrayCountdown = nth; }
 

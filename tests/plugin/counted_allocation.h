@@ -7,6 +7,9 @@ namespace counted_allocation {
 
 // Blocks made by any form of operator new and not yet released.
 long liveBlocks();
+// Every block made, and every block released, since the program started.
+long allocationCount();
+long releaseCount();
 
 // The nth non-throwing array allocation from now on (1 is the next one), or
 // the nth non-throwing single-object allocation, returns null.

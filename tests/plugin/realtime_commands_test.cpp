@@ -1,0 +1,174 @@
+// Hosts call the event entry and processReplacing on their audio thread.
+// No MIDI command and no block may allocate, release or meet a fresh page
+// there, from the first command on a new instance up to the largest loop
+// each command allows. The instrument reaches memory only through operator
+// new, counted here; where the kernel counts the thread's page faults, they
+// are counted too, and they would also show any mapping of new memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
+#include "counted_allocation.h"
+#include "instrument_fixture.h"
+#include "loop_engine.h"
+
+namespace {
+
+// Under an emulator the thread's faults include the emulator's own, made
+// while it translates code seen for the first time.
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+constexpr bool kCountsPageFaults = true;
+long threadPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+#else
+constexpr bool kCountsPageFaults = false;
+long threadPageFaults() { return 0; }
+#endif
+
+struct AudioThreadCost {
+  long allocations;
+  long releases;
+  long pageFaults;
+};
+
+class Measured {
+public:
+  Measured()
+      : allocations(counted_allocation::allocationCount()),
+        releases(counted_allocation::releaseCount()),
+        faults(threadPageFaults()) {}
+  AudioThreadCost cost() const {
+    return {counted_allocation::allocationCount() - allocations,
+            counted_allocation::releaseCount() - releases, threadPageFaults() - faults};
+  }
+
+private:
+  long allocations;
+  long releases;
+  long faults;
+};
+
+struct Step {
+  const char* name;
+  unsigned char status;
+  unsigned char data1;
+  unsigned char data2;
+  int32_t lengthAfter;  // in frames of the instance's channels
+};
+
+constexpr int32_t kCapacity = quarvine::kMaxLoopFrames;
+constexpr int32_t kSecond = quarvine::kLoopSampleRate;
+
+// Every command, each at the largest loop it allows: the octave switch
+// doubles the capacity to twice it, reverse-mix and clear run on that loop,
+// fold and the switch back halve it, duplicate and mirror fill the capacity,
+// and refused commands are tried where they are refused.
+const Step kSteps[] = {
+    {"LongestNewLoop", 0xB0, 127, 8, kCapacity},
+    {"RecordOn", 0xB0, 64, 127, kCapacity},
+    {"OctaveDoublingPastTheCapacity", 0x90, 55, 100, 2 * kCapacity},
+    {"ReverseMixOfTheLongestLoop", 0x90, 91, 100, 2 * kCapacity},
+    {"ReverseOfTheLongestLoop", 0x90, 48, 100, 2 * kCapacity},
+    {"SetMark", 0x90, 75, 100, 2 * kCapacity},
+    {"ClearOfTheLongestLoop", 0x90, 36, 100, 2 * kCapacity},
+    {"RefusedOctaveDoubling", 0x90, 55, 100, 2 * kCapacity},
+    {"FoldOfTheLongestLoop", 0x90, 82, 100, kCapacity},
+    {"RecallMark", 0x90, 72, 100, kCapacity},
+    {"RefusedDuplicate", 0x90, 84, 100, kCapacity},
+    {"HalfCapacityLoop", 0xB0, 127, 4, kCapacity / 2},
+    {"DuplicateToTheCapacity", 0x90, 84, 100, kCapacity},
+    {"OctaveDoublingOfTheCapacity", 0x90, 55, 100, 2 * kCapacity},
+    {"OctaveHalvingOfTheLongestLoop", 0x90, 55, 100, kCapacity},
+    {"HalfCapacityLoopAgain", 0xB0, 127, 4, kCapacity / 2},
+    {"MirrorToTheCapacity", 0x90, 87, 100, kCapacity},
+    {"RecordOff", 0xB0, 64, 0, kCapacity},
+};
+
+class AudioThread : public InstrumentTest, public testing::WithParamInterface<bool> {
+protected:
+  // One event list of one MIDI event, as a host sends it.
+  VstIntPtr sendMidi(const Step& step) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof event;
+    event.midiData[0] = static_cast<char>(step.status);
+    event.midiData[1] = static_cast<char>(step.data1);
+    event.midiData[2] = static_cast<char>(step.data2);
+    VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<VstEvent*>(&event);
+    return dispatch(effProcessEvents, 0, 0, &list);
+  }
+
+  void playBlock(FeedbackLooper* instance) {
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {first.data(), second.data()};
+    AEffect* effect = instance->getAeffect();
+    effect->processReplacing(effect, inputs, outputs, static_cast<VstInt32>(left.size()));
+  }
+
+  std::vector<float> left = std::vector<float>(512, 0.25f);
+  std::vector<float> right = std::vector<float>(512, -0.25f);
+  std::vector<float> first = std::vector<float>(512);
+  std::vector<float> second = std::vector<float>(512);
+};
+
+TEST_P(AudioThread, NoCommandOrBlockAllocatesReleasesOrMeetsAFreshPage) {
+  const bool stereo = GetParam();
+  const int32_t channels = stereo ? 2 : 1;
+  if (stereo) dispatch(effConnectInput, 1, 1);
+  dispatch(effMainsChanged, 0, 1);
+  // The code has run before, in another instance, as in any session where
+  // the host has played: what is measured is the new instance's memory.
+  {
+    FeedbackLooper warm(FakeHost::callback);
+    AEffect* effect = warm.getAeffect();
+    if (stereo) effect->dispatcher(effect, effConnectInput, 1, 1, nullptr, 0.0f);
+    std::swap(record, effect);
+    playBlock(&warm);
+    for (const Step& step : kSteps) {
+      sendMidi(step);
+      playBlock(&warm);
+    }
+    std::swap(record, effect);
+  }
+
+  // The first block: from here on loop lengths count the block's channels.
+  const Measured firstBlock;
+  playBlock(looper);
+  EXPECT_EQ(firstBlock.cost().allocations, 0);
+  EXPECT_EQ(firstBlock.cost().releases, 0);
+  EXPECT_EQ(firstBlock.cost().pageFaults, 0);
+
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    const Measured events;
+    EXPECT_EQ(sendMidi(step), 1);
+    const AudioThreadCost eventCost = events.cost();
+    const Measured block;
+    playBlock(looper);
+    const AudioThreadCost blockCost = block.cost();
+
+    EXPECT_EQ(looper->loopEngine().loopLength, channels * step.lengthAfter);
+    EXPECT_EQ(eventCost.allocations, 0);
+    EXPECT_EQ(eventCost.releases, 0);
+    EXPECT_EQ(eventCost.pageFaults, 0);
+    EXPECT_EQ(blockCost.allocations, 0);
+    EXPECT_EQ(blockCost.releases, 0);
+    EXPECT_EQ(blockCost.pageFaults, 0);
+  }
+  if (!kCountsPageFaults) std::printf("page faults not counted on this platform\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, AudioThread, testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Stereo" : "Mono"); });
+
+}  // namespace
