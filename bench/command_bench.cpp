@@ -1,19 +1,21 @@
 // Every MIDI command on the largest loops, beside a memcpy of as many bytes
-// as the longer of the two loops holds, the old one that the command reads
-// or the new one that it writes. Duplicate and mirror start from half the
-// capacity, the most they accept, and so fill it.
+// as the command writes. Duplicate and mirror start from half the capacity,
+// the most they accept, and so fill it; the octave switch doubles the
+// capacity to twice it.
 //
-// Between two timed runs another command, untimed, brings the loop back to
-// the length the timed one starts from, as a player working the notes would:
-// the allocator sees the same pattern of blocks as in a live set. The page
-// faults of each timed run are counted beside its time.
+// Each command runs in two ways. First use: on a new engine, set up untimed
+// before each run, as the first command a player sends to a new instance.
+// Repeated: on one engine, where between two timed runs another command,
+// untimed, brings the loop back to the length the timed one starts from,
+// as a player working the notes would. The page faults of each timed run
+// are counted beside its time.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,35 +43,33 @@ struct Command {
   const char* name;
   Message message;
   bool octaveDown;
-  // Mono lengths before and after; stereo doubles both.
+  // Mono lengths before and after, and the floats the command writes;
+  // stereo doubles all three.
   int32_t lengthBefore;
   int32_t lengthAfter;
+  int32_t written;
   // The untimed note that brings the loop back to lengthBefore.
   Message restore;
-  // Whether the allocator hands all free memory back to the system before
-  // each run, so that the new block comes fresh from it, page by page.
-  bool freshBlock;
 };
 
 constexpr Message kNone{0, 0, 0};
 
 constexpr Command kCommands[] = {
-    {"clear", {kNoteOn, kClearNote, kVelocity}, false, kLargest, kLargest, kNone, false},
-    {"loop-seconds", {kControlChange, kLoopSecondsController, 8}, false, kLargest, kLargest, kNone,
-     false},
-    {"loop-seconds-fresh-block", {kControlChange, kLoopSecondsController, 8}, false, kLargest,
-     kLargest, kNone, true},
+    {"clear", {kNoteOn, kClearNote, kVelocity}, false, kLargest, kLargest, kLargest, kNone},
+    {"loop-seconds", {kControlChange, kLoopSecondsController, 8}, false, kLargest, kLargest,
+     kLargest, kNone},
     {"octave-doubling", {kNoteOn, kOctaveNote, kVelocity}, false, kLargest, 2 * kLargest,
-     {kNoteOn, kOctaveNote, kVelocity}, false},
-    {"octave-halving", {kNoteOn, kOctaveNote, kVelocity}, true, kLargest, kLargest / 2,
-     {kNoteOn, kOctaveNote, kVelocity}, false},
-    {"fold", {kNoteOn, kFoldNote, kVelocity}, false, kLargest, kLargest / 2,
-     {kNoteOn, kDuplicateNote, kVelocity}, false},
+     2 * kLargest, {kNoteOn, kOctaveNote, kVelocity}},
+    {"octave-halving", {kNoteOn, kOctaveNote, kVelocity}, true, 2 * kLargest, kLargest, kLargest,
+     {kNoteOn, kOctaveNote, kVelocity}},
+    {"fold", {kNoteOn, kFoldNote, kVelocity}, false, kLargest, kLargest / 2, kLargest / 2,
+     {kNoteOn, kDuplicateNote, kVelocity}},
     {"duplicate", {kNoteOn, kDuplicateNote, kVelocity}, false, kLargest / 2, kLargest,
-     {kNoteOn, kFoldNote, kVelocity}, false},
-    {"mirror", {kNoteOn, kMirrorNote, kVelocity}, false, kLargest / 2, kLargest,
-     {kNoteOn, kFoldNote, kVelocity}, false},
-    {"reverse-mix", {kNoteOn, kReverseMixNote, kVelocity}, false, kLargest, kLargest, kNone, false},
+     kLargest / 2, {kNoteOn, kFoldNote, kVelocity}},
+    {"mirror", {kNoteOn, kMirrorNote, kVelocity}, false, kLargest / 2, kLargest, kLargest / 2,
+     {kNoteOn, kFoldNote, kVelocity}},
+    {"reverse-mix", {kNoteOn, kReverseMixNote, kVelocity}, false, kLargest, kLargest, kLargest,
+     kNone},
 };
 
 long minorFaults() {
@@ -82,42 +82,74 @@ void send(LoopEngine& engine, Message message) {
   engine.handleMidiMessage(message.status, message.data1, message.data2);
 }
 
-void commandRuns(benchmark::State& state, Command command, int32_t channels) {
-  LoopEngine engine;
-  test::installLoop(engine, pattern(static_cast<size_t>(command.lengthBefore * channels), 0.5f),
+std::unique_ptr<LoopEngine> engineBefore(const Command& command, int32_t channels) {
+  auto engine = std::make_unique<LoopEngine>();
+  test::installLoop(*engine, pattern(static_cast<size_t>(command.lengthBefore * channels), 0.5f),
                     channels);
-  engine.octaveDown = command.octaveDown;
-  long faults = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (command.freshBlock) {
-      malloc_trim(0);
-    }
-    const long faultsBefore = minorFaults();
-    state.ResumeTiming();
-    send(engine, command.message);
-    state.PauseTiming();
-    faults += minorFaults() - faultsBefore;
-    if (engine.loopLength != command.lengthAfter * channels) {
-      state.SkipWithError("the command left another length than expected");
-      break;
-    }
-    if (command.restore.status != 0) {
-      send(engine, command.restore);
-    }
-    // Sums of the loop with itself would double it at every run.
-    for (int32_t i = 0; i < engine.loopLength; ++i) {
-      engine.loopBuffer[i] *= 0.5f;
-    }
-    state.ResumeTiming();
+  engine->octaveDown = command.octaveDown;
+  return engine;
+}
+
+bool leftExpectedLength(benchmark::State& state, const LoopEngine& engine,
+                        const Command& command, int32_t channels) {
+  if (engine.loopLength == command.lengthAfter * channels) {
+    return true;
   }
+  state.SkipWithError("the command left another length than expected");
+  return false;
+}
+
+void countFaults(benchmark::State& state, long faults) {
   state.counters["page_faults"] =
       benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 
+void firstUseRuns(benchmark::State& state, Command command, int32_t channels) {
+  long faults = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<LoopEngine> engine = engineBefore(command, channels);
+    const long faultsBefore = minorFaults();
+    state.ResumeTiming();
+    send(*engine, command.message);
+    state.PauseTiming();
+    faults += minorFaults() - faultsBefore;
+    if (!leftExpectedLength(state, *engine, command, channels)) {
+      break;
+    }
+    engine.reset();
+    state.ResumeTiming();
+  }
+  countFaults(state, faults);
+}
+
+void repeatedRuns(benchmark::State& state, Command command, int32_t channels) {
+  std::unique_ptr<LoopEngine> engine = engineBefore(command, channels);
+  long faults = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const long faultsBefore = minorFaults();
+    state.ResumeTiming();
+    send(*engine, command.message);
+    state.PauseTiming();
+    faults += minorFaults() - faultsBefore;
+    if (!leftExpectedLength(state, *engine, command, channels)) {
+      break;
+    }
+    if (command.restore.status != 0) {
+      send(*engine, command.restore);
+    }
+    // Sums of the loop with itself would double it at every run.
+    for (int32_t i = 0; i < engine->loopLength; ++i) {
+      engine->loopBuffer[i] *= 0.5f;
+    }
+    state.ResumeTiming();
+  }
+  countFaults(state, faults);
+}
+
 void copyRuns(benchmark::State& state, Command command, int32_t channels) {
-  const size_t floats =
-      static_cast<size_t>(std::max(command.lengthBefore, command.lengthAfter) * channels);
+  const size_t floats = static_cast<size_t>(command.written * channels);
   const std::vector<float> from = pattern(floats, 0.5f);
   std::vector<float> to(floats);
   for (auto _ : state) {
@@ -131,7 +163,11 @@ const bool kRegistered = [] {
     for (const int32_t channels : {1, 2}) {
       const std::string suffix =
           std::string(command.name) + (channels == 2 ? "/stereo" : "/mono");
-      benchmark::RegisterBenchmark(("command/" + suffix).c_str(), commandRuns, command, channels)
+      benchmark::RegisterBenchmark(("command/" + suffix + "/first-use").c_str(), firstUseRuns,
+                                   command, channels)
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(("command/" + suffix + "/repeated").c_str(), repeatedRuns,
+                                   command, channels)
           ->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark(("copy/" + suffix).c_str(), copyRuns, command, channels)
           ->Unit(benchmark::kMicrosecond);

@@ -111,8 +111,11 @@ def subnormal_table(found):
     print()
 
 
-COMMANDS = ["clear", "loop-seconds", "loop-seconds-fresh-block", "octave-doubling",
-            "octave-halving", "fold", "duplicate", "mirror", "reverse-mix"]
+COMMANDS = ["clear", "loop-seconds", "octave-doubling", "octave-halving", "fold", "duplicate",
+            "mirror", "reverse-mix"]
+
+# A 64-frame period at 48 kHz, in nanoseconds.
+PERIOD_64_AT_48K = 64 / 48000 * 1e9
 
 
 def command_order(name):
@@ -122,21 +125,28 @@ def command_order(name):
 
 
 def command_table(found):
-    print("Commands on the largest loops beside a memcpy of the bytes of the longer "
-          "of the old and the new loop, microseconds:\n")
-    print("| command | channels | command | memcpy | command / memcpy "
-          "| page faults per command | spread |")
-    print("|---|---|---|---|---|---|---|")
-    for name, command in sorted(found.items(), key=lambda item: command_order(item[0])):
+    print("Commands on the largest loops, on a new engine (first use) and repeated, beside a "
+          "memcpy of the bytes each writes; microseconds, and the slower of the two as a "
+          "fraction of a 64-frame period at 48 kHz:\n")
+    print("| command | channels | first use | repeated | memcpy | first use / memcpy "
+          "| repeated / memcpy | page faults first use | page faults repeated "
+          "| of a 64-frame period | spread |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for name, copy in sorted(found.items(), key=lambda item: command_order(item[0])):
         parts = name.split("/")
-        if parts[0] != "command":
+        if parts[0] != "copy":
             continue
-        copy = found.get("copy/" + "/".join(parts[1:]))
-        if copy is None:
+        first = found.get("command/" + "/".join(parts[1:]) + "/first-use")
+        repeated = found.get("command/" + "/".join(parts[1:]) + "/repeated")
+        if first is None or repeated is None:
             continue
-        print(f"| {parts[1]} | {parts[2]} | {command.median / 1e3:.0f} "
-              f"| {copy.median / 1e3:.0f} | {command.median / copy.median:.2f} "
-              f"| {command.page_faults:.0f} | {command.spread:.0%} |")
+        slower = max(first.median, repeated.median)
+        print(f"| {parts[1]} | {parts[2]} | {first.median / 1e3:.0f} "
+              f"| {repeated.median / 1e3:.0f} | {copy.median / 1e3:.0f} "
+              f"| {first.median / copy.median:.2f} | {repeated.median / copy.median:.2f} "
+              f"| {first.page_faults:.0f} | {repeated.page_faults:.0f} "
+              f"| {slower / PERIOD_64_AT_48K:.0%} "
+              f"| {max(first.spread, repeated.spread):.0%} |")
     print()
 
 
