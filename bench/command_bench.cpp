@@ -104,16 +104,22 @@ void countFaults(benchmark::State& state, long faults) {
       benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 
+// Times one command, with the timer paused before and after; returns the
+// page faults it took.
+long timedCommand(benchmark::State& state, LoopEngine& engine, Message message) {
+  const long faultsBefore = minorFaults();
+  state.ResumeTiming();
+  send(engine, message);
+  state.PauseTiming();
+  return minorFaults() - faultsBefore;
+}
+
 void firstUseRuns(benchmark::State& state, Command command, int32_t channels) {
   long faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<LoopEngine> engine = engineBefore(command, channels);
-    const long faultsBefore = minorFaults();
-    state.ResumeTiming();
-    send(*engine, command.message);
-    state.PauseTiming();
-    faults += minorFaults() - faultsBefore;
+    faults += timedCommand(state, *engine, command.message);
     if (!leftExpectedLength(state, *engine, command, channels)) {
       break;
     }
@@ -128,11 +134,7 @@ void repeatedRuns(benchmark::State& state, Command command, int32_t channels) {
   long faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const long faultsBefore = minorFaults();
-    state.ResumeTiming();
-    send(*engine, command.message);
-    state.PauseTiming();
-    faults += minorFaults() - faultsBefore;
+    faults += timedCommand(state, *engine, command.message);
     if (!leftExpectedLength(state, *engine, command, channels)) {
       break;
     }

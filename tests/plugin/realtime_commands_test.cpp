@@ -6,6 +6,8 @@
 // are counted too, and they would also show any mapping of new memory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,18 @@ struct AudioThreadCost {
   long allocations;
   long releases;
   long pageFaults;
+
+  bool operator==(const AudioThreadCost& other) const {
+    return allocations == other.allocations && releases == other.releases &&
+           pageFaults == other.pageFaults;
+  }
+  friend void PrintTo(const AudioThreadCost& c, std::ostream* os) {
+    *os << c.allocations << " allocations, " << c.releases << " releases, " << c.pageFaults
+        << " page faults";
+  }
 };
+
+constexpr AudioThreadCost kNothing{0, 0, 0};
 
 class Measured {
 public:
@@ -144,9 +157,7 @@ TEST_P(AudioThread, NoCommandOrBlockAllocatesReleasesOrMeetsAFreshPage) {
   // The first block: from here on loop lengths count the block's channels.
   const Measured firstBlock;
   playBlock(looper);
-  EXPECT_EQ(firstBlock.cost().allocations, 0);
-  EXPECT_EQ(firstBlock.cost().releases, 0);
-  EXPECT_EQ(firstBlock.cost().pageFaults, 0);
+  EXPECT_EQ(firstBlock.cost(), kNothing);
 
   for (const Step& step : kSteps) {
     SCOPED_TRACE(step.name);
@@ -158,12 +169,8 @@ TEST_P(AudioThread, NoCommandOrBlockAllocatesReleasesOrMeetsAFreshPage) {
     const AudioThreadCost blockCost = block.cost();
 
     EXPECT_EQ(looper->loopEngine().loopLength, channels * step.lengthAfter);
-    EXPECT_EQ(eventCost.allocations, 0);
-    EXPECT_EQ(eventCost.releases, 0);
-    EXPECT_EQ(eventCost.pageFaults, 0);
-    EXPECT_EQ(blockCost.allocations, 0);
-    EXPECT_EQ(blockCost.releases, 0);
-    EXPECT_EQ(blockCost.pageFaults, 0);
+    EXPECT_EQ(eventCost, kNothing) << "in the event call";
+    EXPECT_EQ(blockCost, kNothing) << "in the block after it";
   }
   if (!kCountsPageFaults) std::printf("page faults not counted on this platform\n");
 }
