@@ -2,11 +2,16 @@
 # and, for a Windows DLL, the DLLs it imports.
 #   cmake -DPLUGIN=<file> -DFORMAT=elf|pe -DTOOL=<nm or objdump> -P plugin_binary_check.cmake
 if(FORMAT STREQUAL "elf")
-  execute_process(COMMAND ${TOOL} -D --defined-only ${PLUGIN}
-                  OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "${TOOL} could not read ${PLUGIN}")
-  endif()
+  set(options -D --defined-only)
+else()
+  set(options -p)
+endif()
+execute_process(COMMAND ${TOOL} ${options} ${PLUGIN} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${TOOL} could not read ${PLUGIN}")
+endif()
+
+if(FORMAT STREQUAL "elf")
   string(REGEX MATCHALL "[^\n]+" lines "${listing}")
   set(exported)
   foreach(line IN LISTS lines)
@@ -15,11 +20,6 @@ if(FORMAT STREQUAL "elf")
   endforeach()
   set(expected main)
 else()
-  execute_process(COMMAND ${TOOL} -p ${PLUGIN}
-                  OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "${TOOL} could not read ${PLUGIN}")
-  endif()
   # The export table's name pointers: "[   0] +base[   1] 0000 main" or
   # "[   0] main", depending on the binutils version.
   string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[[^\n]*\n)*)" table "${listing}")

@@ -17,26 +17,41 @@ struct MidiMessage {
   unsigned char data2;
 };
 
-// Sends one event list as a host does: a VstEvents list with room for every
-// event, pointing at VstMidiEvent records.
-inline VstIntPtr sendMidi(AEffect* effect, const std::vector<MidiMessage>& messages) {
-  std::vector<VstMidiEvent> events(messages.size());
-  std::vector<unsigned char> storage(sizeof(VstEvents) + messages.size() * sizeof(VstEvent*));
-  auto* list = new (storage.data()) VstEvents{};
-  list->numEvents = static_cast<VstInt32>(messages.size());
-  VstEvent** slots = list->events;
-  for (std::size_t i = 0; i < messages.size(); ++i) {
-    VstMidiEvent& event = events[i];
-    event = VstMidiEvent{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = static_cast<VstInt32>(i);
-    event.midiData[0] = static_cast<char>(messages[i].status);
-    event.midiData[1] = static_cast<char>(messages[i].data1);
-    event.midiData[2] = static_cast<char>(messages[i].data2);
-    slots[i] = reinterpret_cast<VstEvent*>(&event);
+// An event list as a host builds one: a VstEvents list with room for every
+// event, pointing at VstMidiEvent records that it owns.
+class MidiEventList {
+public:
+  explicit MidiEventList(const std::vector<MidiMessage>& messages)
+      : events(messages.size()),
+        storage(sizeof(VstEvents) + messages.size() * sizeof(VstEvent*)) {
+    list = new (storage.data()) VstEvents{};
+    list->numEvents = static_cast<VstInt32>(messages.size());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+      VstMidiEvent& event = events[i];
+      event.type = kVstMidiType;
+      event.byteSize = sizeof(VstMidiEvent);
+      event.deltaFrames = static_cast<VstInt32>(i);
+      event.midiData[0] = static_cast<char>(messages[i].status);
+      event.midiData[1] = static_cast<char>(messages[i].data1);
+      event.midiData[2] = static_cast<char>(messages[i].data2);
+      list->events[i] = reinterpret_cast<VstEvent*>(&event);
+    }
   }
-  return dispatch(effect, effProcessEvents, 0, 0, list);
+  MidiEventList(const MidiEventList&) = delete;
+  MidiEventList& operator=(const MidiEventList&) = delete;
+
+  VstEvents* get() { return list; }
+
+private:
+  std::vector<VstMidiEvent> events;
+  std::vector<unsigned char> storage;
+  VstEvents* list = nullptr;
+};
+
+// Sends one event list through the dispatcher entry.
+inline VstIntPtr sendMidi(AEffect* effect, const std::vector<MidiMessage>& messages) {
+  MidiEventList list(messages);
+  return dispatch(effect, effProcessEvents, 0, 0, list.get());
 }
 
 constexpr MidiMessage kPedalDown{0xB0, 64, 127};

@@ -117,24 +117,13 @@ Session playSession(PluginMain pluginMain, OffsetHost& host) {
   std::vector<float> first(left.size()), second(left.size());
   float* inputs[2] = {left.data(), right.data()};
   float* outputs[2] = {first.data(), second.data()};
-  const MidiMessage commands[][2] = {{loopSeconds(1), kPedalDown},
-                                     {{0x90, 55, 100}, {0x90, 84, 100}},
-                                     {{0x90, 87, 100}, kPedalUp},
-                                     {{0x90, 82, 100}, {0x90, 91, 100}}};
-  for (const auto& pair : commands) {
-    std::vector<VstMidiEvent> events(2);
-    std::vector<unsigned char> storage(sizeof(VstEvents) + 2 * sizeof(VstEvent*));
-    auto* list = new (storage.data()) VstEvents{};
-    list->numEvents = 2;
-    for (int i = 0; i < 2; ++i) {
-      events[i].type = kVstMidiType;
-      events[i].byteSize = sizeof(VstMidiEvent);
-      events[i].midiData[0] = static_cast<char>(pair[i].status);
-      events[i].midiData[1] = static_cast<char>(pair[i].data1);
-      events[i].midiData[2] = static_cast<char>(pair[i].data2);
-      list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
-    }
-    EXPECT_EQ(host.dispatch(effect, effProcessEvents, 0, 0, list), 1);
+  const std::vector<MidiMessage> commands[] = {{loopSeconds(1), kPedalDown},
+                                               {{0x90, 55, 100}, {0x90, 84, 100}},
+                                               {{0x90, 87, 100}, kPedalUp},
+                                               {{0x90, 82, 100}, {0x90, 91, 100}}};
+  for (const auto& messages : commands) {
+    MidiEventList list(messages);
+    EXPECT_EQ(host.dispatch(effect, effProcessEvents, 0, 0, list.get()), 1);
     host.call(effect->processReplacing, effect, static_cast<const void*>(inputs),
               static_cast<const void*>(outputs), static_cast<VstInt32>(left.size()));
     session.outputs.insert(session.outputs.end(), first.begin(), first.end());

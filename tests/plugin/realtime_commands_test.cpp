@@ -108,7 +108,7 @@ const Step kSteps[] = {
 class AudioThread : public InstrumentTest, public testing::WithParamInterface<bool> {
 protected:
   // One event list of one MIDI event, as a host sends it.
-  VstIntPtr sendMidi(const Step& step) {
+  static VstIntPtr sendMidi(AEffect* effect, const Step& step) {
     VstMidiEvent event{};
     event.type = kVstMidiType;
     event.byteSize = sizeof event;
@@ -118,13 +118,12 @@ protected:
     VstEvents list{};
     list.numEvents = 1;
     list.events[0] = reinterpret_cast<VstEvent*>(&event);
-    return dispatch(effProcessEvents, 0, 0, &list);
+    return effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
   }
 
-  void playBlock(FeedbackLooper* instance) {
+  void playBlock(AEffect* effect) {
     float* inputs[2] = {left.data(), right.data()};
     float* outputs[2] = {first.data(), second.data()};
-    AEffect* effect = instance->getAeffect();
     effect->processReplacing(effect, inputs, outputs, static_cast<VstInt32>(left.size()));
   }
 
@@ -145,27 +144,25 @@ TEST_P(AudioThread, NoCommandOrBlockAllocatesReleasesOrMeetsAFreshPage) {
     FeedbackLooper warm(FakeHost::callback);
     AEffect* effect = warm.getAeffect();
     if (stereo) effect->dispatcher(effect, effConnectInput, 1, 1, nullptr, 0.0f);
-    std::swap(record, effect);
-    playBlock(&warm);
+    playBlock(effect);
     for (const Step& step : kSteps) {
-      sendMidi(step);
-      playBlock(&warm);
+      sendMidi(effect, step);
+      playBlock(effect);
     }
-    std::swap(record, effect);
   }
 
   // The first block: from here on loop lengths count the block's channels.
   const Measured firstBlock;
-  playBlock(looper);
+  playBlock(record);
   EXPECT_EQ(firstBlock.cost(), kNothing);
 
   for (const Step& step : kSteps) {
     SCOPED_TRACE(step.name);
     const Measured events;
-    EXPECT_EQ(sendMidi(step), 1);
+    EXPECT_EQ(sendMidi(record, step), 1);
     const AudioThreadCost eventCost = events.cost();
     const Measured block;
-    playBlock(looper);
+    playBlock(record);
     const AudioThreadCost blockCost = block.cost();
 
     EXPECT_EQ(looper->loopEngine().loopLength, channels * step.lengthAfter);
