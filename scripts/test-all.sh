@@ -7,12 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+# Extra CTest options for the next builds.
+ctest_options=()
+
 build_and_test() {
   local dir=$1
   shift
   cmake -S . -B "$dir" "$@"
   cmake --build "$dir" -j"$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" "${ctest_options[@]}"
 }
 
 build_and_test build
@@ -32,5 +35,11 @@ mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k || true' EXIT
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+# Under wine on a busy machine a test program now and then fails to start
+# (no output) or crashes in wine's own exit after its tests have passed:
+# measured here 9 times in about 10,600 test programs (54 runs of each
+# suite), always passing when run again.
+# Each such program gets two more tries; a real failure fails all three.
+ctest_options=(--repeat until-pass:3)
 build_and_test build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake
 build_and_test build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86.cmake
