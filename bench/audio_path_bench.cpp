@@ -50,8 +50,7 @@ void straightBlocks(benchmark::State& state, Shape shape, Condition condition) {
   BlockRig rig(shape.loopLength, shape.frames, shape.stereo, condition);
   for (auto _ : state) {
     rig.startBlock();
-    test::referenceProcessReplacing(rig.engine, rig.first, rig.secondInput(), rig.firstOut,
-                                    rig.secondOut, rig.frames, kLevels);
+    rig.referenceBlock(kLevels);
   }
   rig.countSamples(state);
 }

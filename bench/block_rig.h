@@ -1,5 +1,6 @@
-// The buffers of one audio benchmark: one block of host channels and an
-// engine whose loop holds a given number of floats, and the conditions in
+// The buffers of one audio benchmark: one block of host channels, an engine
+// whose loop holds a given number of floats and the oracle with the same
+// loop, and the conditions in
 // which the blocks run.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "limit_kernel.h"
 #include "loop_engine.h"
 #include "loop_fixture.h"
+#include "reference_audio_path.h"
 
 namespace quarvine::bench {
 
@@ -93,16 +95,18 @@ struct BlockRig {
     const std::vector<float> secondValues = pattern(static_cast<size_t>(frames), -inputScale);
     std::copy(firstValues.begin(), firstValues.end(), first);
     std::copy(secondValues.begin(), secondValues.end(), second);
-    test::installLoop(engine, pattern(static_cast<size_t>(loopLength), loopScale),
-                      stereo ? 2 : 1);
-    engine.recording = condition.recording;
-    engine.inputGain = condition.gain;
+    reference.floats = pattern(static_cast<size_t>(loopLength), loopScale);
+    reference.state.numChannels = stereo ? 2 : 1;
+    reference.state.recording = condition.recording;
+    reference.state.inputGain = condition.gain;
+    engine.restore(reference.floats.data(), loopLength, reference.state);
   }
 
   // Call before each block.
   void startBlock() {
     if (condition.restartEachBlock) {
-      engine.inputGain = condition.gain;
+      test::changeState(engine, [&](LoopState& s) { s.inputGain = condition.gain; });
+      reference.state.inputGain = condition.gain;
     }
   }
   const float* secondInput() const { return stereo ? second : nullptr; }
@@ -112,16 +116,22 @@ struct BlockRig {
     engine.processReplacing(first, secondInput(), firstOut, secondOut, frames, levels);
   }
 
-  // One block of the limit kernel, on the engine's own loop: its span moves
+  // One block of the sample-by-sample oracle, on a loop of its own.
+  void referenceBlock(const MixLevels& levels) {
+    test::referenceProcessReplacing(reference, first, secondInput(), firstOut, secondOut, frames,
+                                    levels);
+  }
+
+  // One block of the limit kernel, on the oracle's loop: its span moves
   // through the loop as the engine's position does and starts again at 0
   // when the next block would run past the end.
   void limitBlock(const MixLevels& levels, float gain) {
     const int32_t span = frames * (stereo ? 2 : 1);
-    if (limitPosition + span > engine.loopLength) {
+    if (limitPosition + span > static_cast<int32_t>(reference.floats.size())) {
       limitPosition = 0;
     }
     bench::limitBlock(first, secondInput(), firstOut, secondOut,
-                      engine.loopBuffer + limitPosition, frames, levels, gain);
+                      reference.floats.data() + limitPosition, frames, levels, gain);
     limitPosition += span;
   }
 
@@ -141,7 +151,8 @@ struct BlockRig {
   float* second;
   float* firstOut;
   float* secondOut;
-  LoopEngine engine;
+  LoopEngine engine = test::freshEngine();
+  test::ReferenceLoop reference;
   int32_t limitPosition = 0;
 };
 

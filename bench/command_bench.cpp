@@ -83,16 +83,16 @@ void send(LoopEngine& engine, Message message) {
 }
 
 std::unique_ptr<LoopEngine> engineBefore(const Command& command, int32_t channels) {
-  auto engine = std::make_unique<LoopEngine>();
+  auto engine = std::make_unique<LoopEngine>(test::freshEngine());
   test::installLoop(*engine, pattern(static_cast<size_t>(command.lengthBefore * channels), 0.5f),
                     channels);
-  engine->octaveDown = command.octaveDown;
+  test::changeState(*engine, [&](LoopState& s) { s.octaveDown = command.octaveDown; });
   return engine;
 }
 
 bool leftExpectedLength(benchmark::State& state, const LoopEngine& engine,
                         const Command& command, int32_t channels) {
-  if (engine.loopLength == command.lengthAfter * channels) {
+  if (engine.loopLength() == command.lengthAfter * channels) {
     return true;
   }
   state.SkipWithError("the command left another length than expected");
@@ -142,9 +142,11 @@ void repeatedRuns(benchmark::State& state, Command command, int32_t channels) {
       send(*engine, command.restore);
     }
     // Sums of the loop with itself would double it at every run.
-    for (int32_t i = 0; i < engine->loopLength; ++i) {
-      engine->loopBuffer[i] *= 0.5f;
+    std::vector<float> halved = test::loopContents(*engine);
+    for (float& value : halved) {
+      value *= 0.5f;
     }
+    engine->restore(halved.data(), engine->loopLength(), engine->loopState());
     state.ResumeTiming();
   }
   countFaults(state, faults);

@@ -264,7 +264,8 @@ bool singleSpanBlock(const HostChannels& io, float* slot, int32_t frames, bool s
 void LoopEngine::processReplacing(const float* firstInput, const float* secondInput,
                                   float* firstOutput, float* secondOutput, int32_t sampleFrames,
                                   const MixLevels& levels) {
-  numChannels = secondInput != nullptr ? 2 : 1;
+  const int32_t numChannels = secondInput != nullptr ? 2 : 1;
+  state.numChannels = numChannels;
   if (sampleFrames <= 0) {
     return;
   }
@@ -272,10 +273,14 @@ void LoopEngine::processReplacing(const float* firstInput, const float* secondIn
   // only values below the smallest normal float, which are inaudible.
   const FlushDenormals flush(flushingControl);
   const int64_t samples = int64_t{sampleFrames} * numChannels;
+  const bool reverse = state.reverse;
+  int32_t& playPos = state.playPos;
+  float* const loopBuffer = loop.floats();
+  const int32_t loopLength = loop.length();
   if ((reverse ? samples <= playPos : samples < loopLength - playPos) &&
       singleSpanBlock({firstInput, secondInput, firstOutput, secondOutput}, loopBuffer + playPos,
-                      sampleFrames, numChannels == 2, reverse, recording,
-                      flush.roundsToNearest(), levels, inputGain)) {
+                      sampleFrames, numChannels == 2, reverse, state.recording,
+                      flush.roundsToNearest(), levels, state.inputGain)) {
     playPos = static_cast<int32_t>(reverse ? playPos - samples : playPos + samples);
     return;
   }
@@ -284,8 +289,8 @@ void LoopEngine::processReplacing(const float* firstInput, const float* secondIn
                loopBuffer,
                loopLength,
                playPos};
-  stretchBlock(run, recording, numChannels == 2, reverse, flush.roundsToNearest(), sampleFrames,
-               inputGain);
+  stretchBlock(run, state.recording, numChannels == 2, reverse, flush.roundsToNearest(),
+               sampleFrames, state.inputGain);
 }
 
 }  // namespace quarvine

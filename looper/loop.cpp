@@ -1,25 +1,22 @@
-#include "loop_storage.h"
+#include "loop.h"
 
 #include <cstddef>
 #include <new>
 
 namespace quarvine {
 
-bool LoopStorage::prepare(int32_t capacity) {
-  block.reset();
-  room = 0;
-  if (capacity <= 0) {
-    return false;
+std::optional<Loop> Loop::prepare(int32_t capacity, int32_t length) {
+  if (length < 1 || length > capacity) {
+    return std::nullopt;
   }
   // Value-initialised: every float is written, so every page is the
   // process's own before any command uses it. Non-throwing: nothing may
   // throw into the host.
-  block.reset(new (std::nothrow) float[static_cast<std::size_t>(capacity)]());
-  if (!block) {
-    return false;
+  std::unique_ptr<float[]> floats(new (std::nothrow) float[static_cast<std::size_t>(capacity)]());
+  if (!floats) {
+    return std::nullopt;
   }
-  room = capacity;
-  return true;
+  return Loop(std::move(floats), capacity, length);
 }
 
 }  // namespace quarvine

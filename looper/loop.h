@@ -1,33 +1,47 @@
-// The memory that holds the loop's floats: prepared once, where the host
-// calls from its main thread, large enough for every loop the commands can
-// make, and written page by page so that no command meets a fresh page on
-// the host's audio thread. Commands reuse it; only its owner releases it.
+// The loop: its floats and its length, kept together. The memory is
+// prepared once, where the host calls from its main thread, large enough
+// for every loop the commands can make, and written page by page so that no
+// command meets a fresh page on the host's audio thread. Commands reuse it;
+// only its owner releases it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace quarvine {
 
-class LoopStorage {
+class Loop {
 public:
-  LoopStorage() = default;
-  LoopStorage(LoopStorage&&) noexcept = default;
-  LoopStorage& operator=(LoopStorage&&) noexcept = default;
-  LoopStorage(const LoopStorage&) = delete;
-  LoopStorage& operator=(const LoopStorage&) = delete;
+  // A silent loop of `length` floats in room for `capacity`; none when the
+  // memory cannot be had or the length is not from 1 to the capacity.
+  // Allocates and touches every page: never on the audio thread.
+  static std::optional<Loop> prepare(int32_t capacity, int32_t length);
 
-  // Room for `capacity` floats, all zero. False, holding nothing, when it
-  // cannot be had. Allocates and touches every page: never on the audio
-  // thread.
-  bool prepare(int32_t capacity);
+  Loop(Loop&&) noexcept = default;
+  Loop& operator=(Loop&&) noexcept = default;
+  Loop(const Loop&) = delete;
+  Loop& operator=(const Loop&) = delete;
 
-  float* floats() const { return block.get(); }
+  float* floats() { return block.get(); }
+  const float* floats() const { return block.get(); }
+  int32_t length() const { return size; }
   int32_t capacity() const { return room; }
 
+  // True when a loop of `length` floats, at least one, fits in the room.
+  bool fits(int64_t length) const { return length >= 1 && length <= room; }
+  // The loop becomes the first `length` floats of the room, as they stand;
+  // the caller has checked that it fits.
+  void resize(int32_t length) { size = length; }
+
 private:
+  Loop(std::unique_ptr<float[]> floats, int32_t capacity, int32_t length)
+      : block(std::move(floats)), room(capacity), size(length) {}
+
   std::unique_ptr<float[]> block;
-  int32_t room = 0;
+  int32_t room;
+  int32_t size;
 };
 
 }  // namespace quarvine

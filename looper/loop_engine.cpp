@@ -1,32 +1,51 @@
-// The engine's lifetime: the one place where the loop's storage is
-// prepared.
+// The engine's lifetime, the one place where the loop's storage is
+// prepared, and the restoring of a saved loop.
 #include "loop_engine.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace quarvine {
 
-bool LoopEngine::initEngine() {
-  recording = false;
-  reverse = false;
-  octaveDown = false;
-  inputGain = 0.0f;
-  playPos = 0;
-  markPos = 0;
-  numChannels = 1;
-  if (storage.floats() == nullptr && !storage.prepare(kLoopStorageFloats)) {
-    // Without its storage the instance is refused; a length of 0 keeps the
-    // fields telling the truth about the missing block.
-    loopBuffer = nullptr;
-    loopLength = 0;
+std::optional<LoopEngine> LoopEngine::create() {
+  std::optional<Loop> loop = Loop::prepare(kLoopStorageFloats, kInitialLoopLength);
+  if (!loop) {
+    return std::nullopt;
+  }
+  // The prepared storage is silent and the fields start at their initial
+  // values: the engine is in the state initEngine sets.
+  return LoopEngine(std::move(*loop));
+}
+
+void LoopEngine::initEngine() {
+  state = LoopState{};
+  loop.resize(kInitialLoopLength);
+  std::fill(loop.floats(), loop.floats() + kInitialLoopLength, 0.0f);
+}
+
+bool LoopEngine::holds(int32_t length, const LoopState& newState) {
+  return (newState.numChannels == 1 || newState.numChannels == 2) && newState.playPos >= 0 &&
+         newState.playPos < length && newState.markPos >= 0 && newState.markPos < length;
+}
+
+bool LoopEngine::restore(const float* floats, int32_t length, const LoopState& newState) {
+  if (!loop.fits(length) || !holds(length, newState)) {
     return false;
   }
-  loopBuffer = storage.floats();
-  loopLength = kInitialLoopLength;
-  std::fill(loopBuffer, loopBuffer + loopLength, 0.0f);
+  // The saved floats may be the engine's own.
+  std::memmove(loop.floats(), floats, static_cast<std::size_t>(length) * sizeof(float));
+  loop.resize(length);
+  state = newState;
   return true;
 }
 
-bool LoopEngine::fits(int64_t length) const { return length <= storage.capacity(); }
+bool LoopEngine::restoreState(const LoopState& newState) {
+  if (!holds(loop.length(), newState)) {
+    return false;
+  }
+  state = newState;
+  return true;
+}
 
 }  // namespace quarvine

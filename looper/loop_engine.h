@@ -5,8 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
-#include "loop_storage.h"
+#include "loop.h"
 
 namespace quarvine {
 
@@ -18,13 +19,24 @@ constexpr int32_t kDefaultLoopSeconds = 4;
 constexpr int32_t kMaxLoopFrames = 352800;
 constexpr int32_t kInitialLoopLength = kDefaultLoopSeconds * kLoopSampleRate;
 // Room for every loop the commands can make, prepared when the engine is
-// initialised: the octave switch doubles up to twice the stereo capacity.
+// created: the octave switch doubles up to twice the stereo capacity.
 // A host may connect its second input while a block plays, so the room
 // for stereo is there from the start rather than swapped in under the
 // audio thread.
 constexpr int32_t kLoopStorageFloats = 2 * 2 * kMaxLoopFrames;
 // Change of the record gain per frame while it ramps up or fades out.
 constexpr float kGainStep = 0.005f;
+
+// Everything the engine holds besides the loop's floats and length.
+struct LoopState {
+  float inputGain = 0.0f;
+  int32_t playPos = 0;
+  int32_t markPos = 0;
+  bool recording = false;
+  bool reverse = false;
+  bool octaveDown = false;
+  int32_t numChannels = 1;
+};
 
 // The three parameter values that one audio block uses throughout.
 struct MixLevels {
@@ -35,15 +47,19 @@ struct MixLevels {
 
 class LoopEngine {
 public:
-  LoopEngine() = default;
+  // A new engine in its initial state, its loop's storage prepared; none
+  // when that memory cannot be had. Only this makes an engine, so every
+  // engine holds a loop. Never call it on the audio thread.
+  static std::optional<LoopEngine> create();
+
+  LoopEngine(LoopEngine&&) noexcept = default;
+  LoopEngine& operator=(LoopEngine&&) noexcept = default;
   LoopEngine(const LoopEngine&) = delete;
   LoopEngine& operator=(const LoopEngine&) = delete;
 
-  // Resets every field and installs a silent loop of kInitialLoopLength
-  // floats. The first call prepares the loop's storage: returns false,
-  // leaving no buffer, when it cannot be had. Never call it on the audio
-  // thread.
-  bool initEngine();
+  // Resets every field and makes the loop kInitialLoopLength silent floats,
+  // in the storage the engine already has.
+  void initEngine();
 
   // One block. secondInput null means one channel. Both outputs are always
   // written; an output may be the same memory as an input. The levels come
@@ -65,27 +81,31 @@ public:
   void mirrorLoop();
   void reverseMixLoop();
 
-  // The engine's state. Only the engine's own operations change it while a
-  // host drives the instance; tests read it and set up small loops directly.
-  float* loopBuffer = nullptr;
-  float inputGain = 0.0f;
-  int32_t playPos = 0;
-  int32_t markPos = 0;
-  int32_t loopLength = 0;
-  bool recording = false;
-  bool reverse = false;
-  bool octaveDown = false;
-  int32_t numChannels = 1;
+  // What the engine holds, for tests and tools to read.
+  const float* loopBuffer() const { return loop.floats(); }
+  int32_t loopLength() const { return loop.length(); }
+  int32_t loopCapacity() const { return loop.capacity(); }
+  const LoopState& loopState() const { return state; }
+
+  // Takes over a loop of `length` floats and the state around it, as a
+  // saved loop is brought back. False, changing nothing, unless the loop
+  // fits in the storage, has one or two channels and both positions lie
+  // inside it.
+  bool restore(const float* floats, int32_t length, const LoopState& newState);
+  // The same for the state alone, around the loop the engine holds.
+  bool restoreState(const LoopState& newState);
 
 private:
+  explicit LoopEngine(Loop prepared) : loop(std::move(prepared)) {}
+
+  Loop loop;
+  LoopState state;
   // The control word with which the last block flushed subnormals, kept so
   // that the next block loads it without storing it anew.
   uint32_t flushingControl = 0;
 
-  LoopStorage storage;
-
-  // True when a loop of `length` floats fits in the storage.
-  bool fits(int64_t length) const;
+  // True when `newState` may stand beside a loop of `length` floats.
+  static bool holds(int32_t length, const LoopState& newState);
   // True when duplicate and mirror may double the loop.
   bool doublingFits() const;
   // The two directions of the octave switch; false when refused.

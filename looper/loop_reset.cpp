@@ -7,10 +7,10 @@
 namespace quarvine {
 
 void LoopEngine::clearLoop() {
-  std::fill(loopBuffer, loopBuffer + loopLength, 0.0f);
-  reverse = false;
+  std::fill(loop.floats(), loop.floats() + loop.length(), 0.0f);
+  state.reverse = false;
   // The length stays, so the next octave switch doubles it once more.
-  octaveDown = false;
+  state.octaveDown = false;
 }
 
 void LoopEngine::setLoopSeconds(int8_t value) {
@@ -21,15 +21,16 @@ void LoopEngine::setLoopSeconds(int8_t value) {
   }
   const int32_t seconds = value == 0 ? kDefaultLoopSeconds : value;
   // numChannels is that of the latest block, one before the first.
-  const int32_t length = std::min(numChannels * seconds * kLoopSampleRate,
-                                  numChannels * kMaxLoopFrames);
+  const int32_t channels = state.numChannels;
+  const int32_t length =
+      std::min(channels * seconds * kLoopSampleRate, channels * kMaxLoopFrames);
   // Within the capacity, so within the storage.
-  std::fill(loopBuffer, loopBuffer + length, 0.0f);
-  loopLength = length;
-  reverse = false;
-  octaveDown = false;
-  playPos = 0;
-  markPos = 0;
+  std::fill(loop.floats(), loop.floats() + length, 0.0f);
+  loop.resize(length);
+  state.reverse = false;
+  state.octaveDown = false;
+  state.playPos = 0;
+  state.markPos = 0;
 }
 
 }  // namespace quarvine

@@ -18,10 +18,10 @@ void LoopEngine::handleMidiMessage(int32_t status, int8_t data1, int8_t data2) {
       }
       switch (data1) {
         case kClearNote: clearLoop(); break;
-        case kReverseNote: reverse = !reverse; break;
+        case kReverseNote: state.reverse = !state.reverse; break;
         case kOctaveNote: toggleOctaveDown(); break;
-        case kRecallMarkNote: playPos = markPos; break;
-        case kSetMarkNote: markPos = playPos; break;
+        case kRecallMarkNote: state.playPos = state.markPos; break;
+        case kSetMarkNote: state.markPos = state.playPos; break;
         case kFoldNote: foldLoop(); break;
         case kDuplicateNote: duplicateLoop(); break;
         case kMirrorNote: mirrorLoop(); break;
@@ -32,7 +32,7 @@ void LoopEngine::handleMidiMessage(int32_t status, int8_t data1, int8_t data2) {
     case kControlChange:
       if (data1 == kSustainController) {
         // 64 itself, and a byte from 128 to 255 read as negative, lift the pedal.
-        recording = data2 > kSustainOffMax;
+        state.recording = data2 > kSustainOffMax;
       } else if (data1 == kLoopSecondsController) {
         setLoopSeconds(data2);
       }

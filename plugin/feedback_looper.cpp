@@ -20,13 +20,13 @@ FeedbackLooper::FeedbackLooper(audioMasterCallback audioMaster)
     hasClip(false);
     setUniqueID(kUniqueId);
   }
-  engine.initEngine();
+  engine = quarvine::LoopEngine::create();
 }
 
 FeedbackLooper::~FeedbackLooper() { delete[] programs; }
 
 bool FeedbackLooper::isComplete() const {
-  return programs != nullptr && engine.loopBuffer != nullptr;
+  return programs != nullptr && engine.has_value();
 }
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
@@ -48,8 +48,8 @@ void FeedbackLooper::processReplacing(float** inputs, float** outputs, VstInt32 
   // which is one. The second entry is read only once the host has said that
   // it passes a second input; until then every block is one channel.
   const float* secondInput = secondInputConnected ? inputs[1] : nullptr;
-  engine.processReplacing(inputs[0], secondInput, outputs[0], outputs[1], sampleFrames,
-                          {feedback, loopMix, dryMix});
+  engine->processReplacing(inputs[0], secondInput, outputs[0], outputs[1], sampleFrames,
+                           {feedback, loopMix, dryMix});
 }
 
 void FeedbackLooper::inputConnected(VstInt32 index, bool state) {
@@ -63,7 +63,7 @@ VstInt32 FeedbackLooper::processEvents(VstEvents* events) {
     // An empty slot in the host's list is skipped like an event of another kind.
     if (event == nullptr || event->type != kVstMidiType) continue;
     const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-    engine.handleMidiMessage(static_cast<unsigned char>(midi->midiData[0]) & 0xF0,
+    engine->handleMidiMessage(static_cast<unsigned char>(midi->midiData[0]) & 0xF0,
                              static_cast<int8_t>(midi->midiData[1]),
                              static_cast<int8_t>(midi->midiData[2]));
   }

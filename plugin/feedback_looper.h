@@ -2,6 +2,8 @@
 // loop engine and the program bank, and adapts the host's calls to them.
 #pragma once
 
+#include <optional>
+
 #include "audio_effect_x.h"
 #include "loop_engine.h"
 #include "looper_program.h"
@@ -43,13 +45,15 @@ public:
   bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
   VstInt32 canDo(char* text) override;
 
-  const quarvine::LoopEngine& loopEngine() const { return engine; }
+  // The engine of a complete instance.
+  const quarvine::LoopEngine& loopEngine() const { return *engine; }
 
 private:
   float feedback = 0.0f;
   float loopMix = 0.0f;
   float dryMix = 0.0f;
-  quarvine::LoopEngine engine;
+  // Present in every complete instance, which is the only kind a host gets.
+  std::optional<quarvine::LoopEngine> engine;
   LooperProgram* programs = nullptr;
   // Set once the host has said that it passes a second input.
   bool secondInputConnected = false;

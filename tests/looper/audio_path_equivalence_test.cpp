@@ -119,7 +119,10 @@ struct HostBlock {
   bool stereo;
   Buffers layout;
 
-  void run(LoopEngine& engine, MixLevels levels, int32_t frames, bool reference) {
+  // Runs `block` on the buffers as laid out: the engine's audio path or the
+  // oracle's.
+  template <typename Block>
+  void run(Block block) {
     const float* in0 = first.data();
     const float* in1 = stereo ? second.data() : nullptr;
     float* out0 = firstOut.data();
@@ -131,26 +134,36 @@ struct HostBlock {
       out1 = first.data();
       if (stereo) out0 = second.data();
     }
-    if (reference) {
-      referenceProcessReplacing(engine, in0, in1, out0, out1, frames, levels);
-    } else {
-      engine.processReplacing(in0, in1, out0, out1, frames, levels);
-    }
+    block(in0, in1, out0, out1);
   }
 };
 
 // The engine and the oracle, given the same loop and driven block by block
 // in lock step.
 struct Twins {
-  Twins(const std::vector<float>& loop, int32_t channels, int32_t playPos) {
+  Twins(const std::vector<float>& loop, int32_t channels, int32_t playPos)
+      : reference{loop, LoopState{}} {
     installLoop(fast, loop, channels, playPos);
-    installLoop(reference, loop, channels, playPos);
+    reference.state = fast.loopState();
   }
 
-  void setGain(float gain) { fast.inputGain = reference.inputGain = gain; }
-  void setRecording(bool on) { fast.recording = reference.recording = on; }
-  void setReverse(bool on) { fast.reverse = reference.reverse = on; }
-  void setPlayPos(int32_t position) { fast.playPos = reference.playPos = position; }
+  template <typename Edit>
+  void change(Edit edit) {
+    edit(reference.state);
+    changeState(fast, edit);
+  }
+  void setGain(float gain) {
+    change([&](LoopState& s) { s.inputGain = gain; });
+  }
+  void setRecording(bool on) {
+    change([&](LoopState& s) { s.recording = on; });
+  }
+  void setReverse(bool on) {
+    change([&](LoopState& s) { s.reverse = on; });
+  }
+  void setPlayPos(int32_t position) {
+    change([&](LoopState& s) { s.playPos = position; });
+  }
 
   // Both paths see the same floating-point control state: the engine sets
   // flush-to-zero and denormals-are-zero itself, so the oracle runs under
@@ -159,35 +172,41 @@ struct Twins {
     const std::string context = describe(block, levels, frames);
     HostBlock mine = block;
     HostBlock oracle = block;
-    mine.run(fast, levels, frames, false);
+    mine.run([&](const float* in0, const float* in1, float* out0, float* out1) {
+      fast.processReplacing(in0, in1, out0, out1, frames, levels);
+    });
     {
       uint32_t flushing = 0;
       const FlushDenormals flush(flushing);
-      oracle.run(reference, levels, frames, true);
+      oracle.run([&](const float* in0, const float* in1, float* out0, float* out1) {
+        referenceProcessReplacing(reference, in0, in1, out0, out1, frames, levels);
+      });
     }
     ASSERT_EQ(bitsOf(mine.first), bitsOf(oracle.first)) << context;
     ASSERT_EQ(bitsOf(mine.second), bitsOf(oracle.second)) << context;
     ASSERT_EQ(bitsOf(mine.firstOut), bitsOf(oracle.firstOut)) << context;
     ASSERT_EQ(bitsOf(mine.secondOut), bitsOf(oracle.secondOut)) << context;
-    ASSERT_EQ(stateOf(fast).loopBits, stateOf(reference).loopBits) << context;
-    ASSERT_EQ(fast.playPos, reference.playPos) << context;
-    ASSERT_EQ(bitsOf(fast.inputGain), bitsOf(reference.inputGain)) << context;
-    ASSERT_EQ(fast.numChannels, reference.numChannels) << context;
+    ASSERT_EQ(bitsOf(loopContents(fast)), bitsOf(reference.floats)) << context;
+    const LoopState& state = fast.loopState();
+    ASSERT_EQ(state.playPos, reference.state.playPos) << context;
+    ASSERT_EQ(bitsOf(state.inputGain), bitsOf(reference.state.inputGain)) << context;
+    ASSERT_EQ(state.numChannels, reference.state.numChannels) << context;
   }
 
   std::string describe(const HostBlock& block, MixLevels levels, int32_t frames) const {
+    const LoopState& state = reference.state;
     std::ostringstream text;
-    text << "loop of " << reference.loopLength << " floats, " << frames << " frames, "
+    text << "loop of " << reference.floats.size() << " floats, " << frames << " frames, "
          << (block.stereo ? "stereo" : "mono") << ", buffers "
-         << static_cast<int>(block.layout) << ", playPos " << reference.playPos << ", gain "
-         << reference.inputGain << ", recording " << reference.recording << ", reverse "
-         << reference.reverse << ", feedback " << levels.feedback << ", loopMix "
-         << levels.loopMix << ", dryMix " << levels.dryMix;
+         << static_cast<int>(block.layout) << ", playPos " << state.playPos << ", gain "
+         << state.inputGain << ", recording " << state.recording << ", reverse "
+         << state.reverse << ", feedback " << levels.feedback << ", loopMix " << levels.loopMix
+         << ", dryMix " << levels.dryMix;
     return text.str();
   }
 
-  LoopEngine fast;
-  LoopEngine reference;
+  LoopEngine fast = freshEngine();
+  ReferenceLoop reference;
 };
 
 TEST(AudioPathEquivalence, FastPathGivesTheOraclesBitsForRandomBlockSequences) {
@@ -219,7 +238,7 @@ TEST(AudioPathEquivalence, FastPathGivesTheOraclesBitsForRandomBlockSequences) {
 
       // Between blocks the player works the pedal and the reverse note, a
       // test may leave a ramp half done, and the mark may move the position.
-      const LoopEngine& state = twins.reference;
+      const LoopState& state = twins.reference.state;
       if (session.chance(0.3)) twins.setRecording(!state.recording);
       if (session.chance(0.15)) twins.setReverse(!state.reverse);
       if (session.chance(0.1)) twins.setGain(session.gain());

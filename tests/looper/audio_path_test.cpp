@@ -46,9 +46,9 @@ class GainRamp : public testing::TestWithParam<int32_t> {};
 TEST_P(GainRamp, StepsOncePerFrameAndHoldsJustAboveOne) {
   const int32_t channels = GetParam();
   const size_t frames = 1000;
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, constant(frames * channels, 0.0f), channels);
-  engine.recording = true;
+  changeState(engine, [&](LoopState& s) { s.recording = true; });
   Block block(constant(frames, 1.0f), channels == 2 ? constant(frames, 1.0f) : std::vector<float>{});
   block.run(engine, {0.0f, 1.0f, 0.0f});
 
@@ -58,23 +58,23 @@ TEST_P(GainRamp, StepsOncePerFrameAndHoldsJustAboveOne) {
       gain += kGainStep;
     }
     for (int32_t channel = 0; channel < channels; ++channel) {
-      ASSERT_EQ(bitsOf(engine.loopBuffer[frame * channels + channel]), bitsOf(gain))
+      ASSERT_EQ(bitsOf(engine.loopBuffer()[frame * channels + channel]), bitsOf(gain))
           << "frame " << frame << " channel " << channel;
     }
   }
-  EXPECT_EQ(bitsOf(engine.loopBuffer[0]), bitsOf(kGainStep));
-  EXPECT_EQ(bitsOf(engine.loopBuffer[199 * channels]), bitsOf(kGainAfter200));
-  EXPECT_EQ(bitsOf(engine.loopBuffer[200 * channels]), bitsOf(kHeldGain));
-  EXPECT_EQ(bitsOf(engine.inputGain), bitsOf(kHeldGain));
+  EXPECT_EQ(bitsOf(engine.loopBuffer()[0]), bitsOf(kGainStep));
+  EXPECT_EQ(bitsOf(engine.loopBuffer()[199 * channels]), bitsOf(kGainAfter200));
+  EXPECT_EQ(bitsOf(engine.loopBuffer()[200 * channels]), bitsOf(kHeldGain));
+  EXPECT_EQ(bitsOf(engine.loopState().inputGain), bitsOf(kHeldGain));
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, GainRamp, testing::Values(1, 2));
 
 TEST(FadeOut, OverdubsChannelZeroOnlyFor202Frames) {
   const size_t frames = 300;
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, constant(frames * 2, 2.0f), 2);
-  engine.inputGain = kHeldGain;
+  changeState(engine, [&](LoopState& s) { s.inputGain = kHeldGain; });
   Block block(constant(frames, 1.0f), constant(frames, 1.0f));
   block.run(engine, {0.5f, 1.0f, 0.0f});
 
@@ -85,33 +85,35 @@ TEST(FadeOut, OverdubsChannelZeroOnlyFor202Frames) {
       gain -= kGainStep;
       expected = gain * 1.0f + 0.5f * 2.0f;
     }
-    ASSERT_EQ(bitsOf(engine.loopBuffer[2 * frame]), bitsOf(expected)) << "frame " << frame;
-    ASSERT_EQ(engine.loopBuffer[2 * frame + 1], 2.0f) << "frame " << frame;
+    ASSERT_EQ(bitsOf(engine.loopBuffer()[2 * frame]), bitsOf(expected)) << "frame " << frame;
+    ASSERT_EQ(engine.loopBuffer()[2 * frame + 1], 2.0f) << "frame " << frame;
   }
-  EXPECT_EQ(bitsOf(engine.loopBuffer[2 * 201]), bitsOf(kFadeEndGain + 1.0f));
-  EXPECT_EQ(engine.loopBuffer[2 * 202], 2.0f);
-  EXPECT_EQ(bitsOf(engine.inputGain), bitsOf(kFadeEndGain));
+  EXPECT_EQ(bitsOf(engine.loopBuffer()[2 * 201]), bitsOf(kFadeEndGain + 1.0f));
+  EXPECT_EQ(engine.loopBuffer()[2 * 202], 2.0f);
+  EXPECT_EQ(bitsOf(engine.loopState().inputGain), bitsOf(kFadeEndGain));
 }
 
 TEST(FadeOut, FinishedFadeLeavesTheLoopUntouchedWhateverTheFeedback) {
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, {0.25f, -3.0f, 7.5f, 1e-3f, 0.5f}, 2);
-  engine.inputGain = kFadeEndGain;
+  changeState(engine, [&](LoopState& s) { s.inputGain = kFadeEndGain; });
   const std::vector<float> before = loopContents(engine);
   for (int lap = 0; lap < 4; ++lap) {
     Block block({0.3f, -0.7f, 0.9f}, {0.1f, 0.2f, 0.4f});
     block.run(engine, {0.8f, 1.0f, 0.0f});
   }
   EXPECT_EQ(bitsOf(loopContents(engine)), bitsOf(before));
-  EXPECT_EQ(bitsOf(engine.inputGain), bitsOf(kFadeEndGain));
+  EXPECT_EQ(bitsOf(engine.loopState().inputGain), bitsOf(kFadeEndGain));
 }
 
 TEST(Overdub, FullGainRecordingIsHeardExactlyOneLapLater) {
   const std::vector<float> input{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, constant(5, 0.0f));
-  engine.recording = true;
-  engine.inputGain = 1.0f;
+  changeState(engine, [&](LoopState& s) {
+    s.recording = true;
+    s.inputGain = 1.0f;
+  });
   Block block(input);
   block.run(engine, {0.0f, 1.0f, 0.0f});
 
@@ -121,10 +123,12 @@ TEST(Overdub, FullGainRecordingIsHeardExactlyOneLapLater) {
 }
 
 TEST(Overdub, OutputAndLoopAreNeverClamped) {
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, {0.0f, 0.0f});
-  engine.recording = true;
-  engine.inputGain = 1.0f;
+  changeState(engine, [&](LoopState& s) {
+    s.recording = true;
+    s.inputGain = 1.0f;
+  });
   Block block(constant(8, 1.0f));
   block.run(engine, {1.0f, 1.0f, 1.0f});
 
@@ -133,10 +137,12 @@ TEST(Overdub, OutputAndLoopAreNeverClamped) {
 }
 
 TEST(Output, MixesTheOldLoopSampleWithTheDryInput) {
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, {8.0f, 4.0f, -2.0f});
-  engine.recording = true;
-  engine.inputGain = 1.0f;
+  changeState(engine, [&](LoopState& s) {
+    s.recording = true;
+    s.inputGain = 1.0f;
+  });
   Block block({4.0f, 8.0f, 16.0f});
   block.run(engine, {0.5f, 0.5f, 0.25f});
 
@@ -163,16 +169,16 @@ class PositionSteps : public testing::TestWithParam<StepCase> {};
 
 TEST_P(PositionSteps, VisitTheLoopAndWrapAtBothEnds) {
   const StepCase& c = GetParam();
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, c.loop, c.channels, c.startPos);
-  engine.reverse = c.reverse;
+  changeState(engine, [&](LoopState& s) { s.reverse = c.reverse; });
   const size_t frames = c.firstOutput.size();
   Block block(constant(frames, 0.0f), c.channels == 2 ? constant(frames, 0.0f) : std::vector<float>{});
   block.run(engine, {0.0f, 1.0f, 0.0f});
 
   EXPECT_EQ(block.firstOutput, c.firstOutput);
   EXPECT_EQ(block.secondOutput, c.secondOutput);
-  EXPECT_EQ(engine.playPos, c.endPos);
+  EXPECT_EQ(engine.loopState().playPos, c.endPos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,16 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Output, MonoBlockCopiesFirstOutputIntoSecond) {
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, {0.5f, -0.25f, 0.125f});
-  engine.recording = true;
+  changeState(engine, [&](LoopState& s) { s.recording = true; });
   Block block({0.3f, 0.6f, -0.9f, 0.1f});
   block.run(engine, {0.9f, 0.7f, 0.4f});
 
-  EXPECT_EQ(engine.numChannels, 1);
+  EXPECT_EQ(engine.loopState().numChannels, 1);
   EXPECT_EQ(bitsOf(block.secondOutput), bitsOf(block.firstOutput));
   EXPECT_NE(block.firstOutput[0], -99.0f);
-  EXPECT_EQ(engine.playPos, 1);
+  EXPECT_EQ(engine.loopState().playPos, 1);
 }
 
 // The host may pass the same memory as input and output.
@@ -212,15 +218,15 @@ TEST_P(InPlace, SharedBuffersGiveTheSameResultAsSeparateOnes) {
   const std::vector<float> second{-0.5f, 0.7f, 0.2f, -0.3f, 0.9f, 0.05f, -0.6f};
   const MixLevels levels{0.9f, 0.8f, 0.6f};
 
-  LoopEngine separate;
+  LoopEngine separate = freshEngine();
   installLoop(separate, loop, channels);
-  separate.recording = true;
+  changeState(separate, [&](LoopState& s) { s.recording = true; });
   Block block(first, channels == 2 ? second : std::vector<float>{});
   block.run(separate, levels);
 
-  LoopEngine shared;
+  LoopEngine shared = freshEngine();
   installLoop(shared, loop, channels);
-  shared.recording = true;
+  changeState(shared, [&](LoopState& s) { s.recording = true; });
   std::vector<float> firstBuffer = first;
   std::vector<float> secondBuffer = second;
   shared.processReplacing(firstBuffer.data(), channels == 2 ? secondBuffer.data() : nullptr,
@@ -230,7 +236,7 @@ TEST_P(InPlace, SharedBuffersGiveTheSameResultAsSeparateOnes) {
   EXPECT_EQ(bitsOf(firstBuffer), bitsOf(block.firstOutput));
   EXPECT_EQ(bitsOf(secondBuffer), bitsOf(block.secondOutput));
   EXPECT_EQ(stateOf(shared).loopBits, stateOf(separate).loopBits);
-  EXPECT_EQ(shared.playPos, separate.playPos);
+  EXPECT_EQ(shared.loopState().playPos, separate.loopState().playPos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, InPlace, testing::Values(1, 2));
@@ -248,9 +254,9 @@ class EmptyBlock : public testing::TestWithParam<EmptyBlockCase> {};
 
 TEST_P(EmptyBlock, SetsTheChannelCountAndNothingElse) {
   const EmptyBlockCase& c = GetParam();
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, {1, 2, 3}, c.secondInput ? 1 : 2, 1);
-  engine.recording = true;
+  changeState(engine, [&](LoopState& s) { s.recording = true; });
   EngineState expected = stateOf(engine);
   expected.numChannels = c.secondInput ? 2 : 1;
   float input[1] = {1.0f};

@@ -69,8 +69,10 @@ protected:
 // Returns the first output.
 std::vector<float> tinyBlock(LoopEngine& engine) {
   installLoop(engine, {1e-39f, 3e-38f});
-  engine.recording = true;
-  engine.inputGain = 1.0f;
+  changeState(engine, [&](LoopState& s) {
+    s.recording = true;
+    s.inputGain = 1.0f;
+  });
   std::vector<float> input{0.0f, 0.0f};
   std::vector<float> first(2);
   std::vector<float> second(2);
@@ -81,7 +83,7 @@ std::vector<float> tinyBlock(LoopEngine& engine) {
 
 TEST_F(ControlRegister, SubnormalsAreReadAndWrittenAsZeroDuringTheBlock) {
   writeControl(kPlainControl);
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   const std::vector<float> output = tinyBlock(engine);
 
   // The subnormal float plays as silence, the normal one as itself; a
@@ -104,7 +106,7 @@ class HostControl : public ControlRegister,
 TEST_P(HostControl, IsTheSameAfterTheBlockAsBefore) {
   writeControl(GetParam().control);
   const unsigned before = readControl() & kControlBits;
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   tinyBlock(engine);
   const unsigned after = readControl() & kControlBits;
   EXPECT_EQ(after, before) << std::hex << "before 0x" << before << ", after 0x" << after;
@@ -113,7 +115,7 @@ TEST_P(HostControl, IsTheSameAfterTheBlockAsBefore) {
 // One engine under a host that changes its rounding between blocks: each
 // block rounds as the host has set it, not as the block before did.
 TEST_F(ControlRegister, EachBlockRoundsAsTheHostHasSetIt) {
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, {0.3f});
   const MixLevels levels{1.0f, 0.1f, 0.7f};
   // Nearest, upward, downward, toward zero, nearest again.

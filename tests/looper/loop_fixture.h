@@ -1,34 +1,54 @@
-// Helpers shared by the loop engine tests: installing a small loop as the
-// engine would hold it, and reading the engine's state bit for bit.
+// Helpers shared by the loop engine tests: a new engine, installing a small
+// loop and setting its state, and reading the engine's state bit for bit.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "loop_engine.h"
 
 namespace quarvine::test {
 
-// Replaces the engine's loop with `floats`, in the engine's own storage
-// (prepared first on a new engine), and sets the channels and positions.
+// A new engine; the tests run where its memory can be had.
+inline LoopEngine freshEngine() {
+  std::optional<LoopEngine> engine = LoopEngine::create();
+  if (!engine) {
+    std::abort();
+  }
+  return std::move(*engine);
+}
+
+// Replaces the engine's loop with `floats` and sets the channels and
+// positions; the other fields keep their values.
 inline void installLoop(LoopEngine& engine, const std::vector<float>& floats,
                         int32_t channels = 1, int32_t playPos = 0, int32_t markPos = 0) {
-  if (engine.loopBuffer == nullptr) {
-    engine.initEngine();
+  LoopState state = engine.loopState();
+  state.numChannels = channels;
+  state.playPos = playPos;
+  state.markPos = markPos;
+  if (!engine.restore(floats.data(), static_cast<int32_t>(floats.size()), state)) {
+    std::abort();
   }
-  std::copy(floats.begin(), floats.end(), engine.loopBuffer);
-  engine.loopLength = static_cast<int32_t>(floats.size());
-  engine.numChannels = channels;
-  engine.playPos = playPos;
-  engine.markPos = markPos;
+}
+
+// Sets fields of the engine's state as `edit` changes them.
+template <typename Edit>
+void changeState(LoopEngine& engine, Edit edit) {
+  LoopState state = engine.loopState();
+  edit(state);
+  if (!engine.restoreState(state)) {
+    std::abort();
+  }
 }
 
 inline std::vector<float> loopContents(const LoopEngine& engine) {
-  return {engine.loopBuffer, engine.loopBuffer + engine.loopLength};
+  return {engine.loopBuffer(), engine.loopBuffer() + engine.loopLength()};
 }
 
 inline uint32_t bitsOf(float value) {
@@ -74,10 +94,11 @@ struct EngineState {
 };
 
 inline EngineState stateOf(const LoopEngine& engine) {
-  return {engine.loopBuffer,      bitsOf(loopContents(engine)), bitsOf(engine.inputGain),
-          engine.playPos,         engine.markPos,               engine.loopLength,
-          engine.recording,       engine.reverse,               engine.octaveDown,
-          engine.numChannels};
+  const LoopState& state = engine.loopState();
+  return {engine.loopBuffer(), bitsOf(loopContents(engine)), bitsOf(state.inputGain),
+          state.playPos,       state.markPos,                engine.loopLength(),
+          state.recording,     state.reverse,                state.octaveDown,
+          state.numChannels};
 }
 
 }  // namespace quarvine::test

@@ -37,25 +37,27 @@ class Rewrite : public testing::TestWithParam<RewriteCase> {};
 
 TEST_P(Rewrite, BuildsTheNewLoopAndCarriesThePositions) {
   const RewriteCase& c = GetParam();
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, c.before, c.channels, c.playPos, c.markPos);
-  engine.octaveDown = c.octaveDown;
-  engine.reverse = true;
-  engine.recording = true;
-  engine.inputGain = 0.25f;
+  changeState(engine, [&](LoopState& s) {
+    s.octaveDown = c.octaveDown;
+    s.reverse = true;
+    s.recording = true;
+    s.inputGain = 0.25f;
+  });
 
   engine.handleMidiMessage(kNoteOn, c.note, 100);
 
   EXPECT_EQ(loopContents(engine), c.after);
-  EXPECT_EQ(engine.loopLength, static_cast<int32_t>(c.after.size()));
-  EXPECT_EQ(engine.playPos, c.newPlayPos);
-  EXPECT_EQ(engine.markPos, c.newMarkPos);
+  EXPECT_EQ(engine.loopLength(), static_cast<int32_t>(c.after.size()));
+  EXPECT_EQ(engine.loopState().playPos, c.newPlayPos);
+  EXPECT_EQ(engine.loopState().markPos, c.newMarkPos);
   // Only the octave switch flips its own state; nothing touches the rest.
-  EXPECT_EQ(engine.octaveDown, c.note == kOctave ? !c.octaveDown : c.octaveDown);
-  EXPECT_TRUE(engine.reverse);
-  EXPECT_TRUE(engine.recording);
-  EXPECT_EQ(engine.inputGain, 0.25f);
-  EXPECT_EQ(engine.numChannels, c.channels);
+  EXPECT_EQ(engine.loopState().octaveDown, c.note == kOctave ? !c.octaveDown : c.octaveDown);
+  EXPECT_TRUE(engine.loopState().reverse);
+  EXPECT_TRUE(engine.loopState().recording);
+  EXPECT_EQ(engine.loopState().inputGain, 0.25f);
+  EXPECT_EQ(engine.loopState().numChannels, c.channels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +137,7 @@ TEST(OctaveSwitch, DoublingThenHalvingRestoresTheLoop) {
       for (int32_t i = 0; i < length; ++i) {
         loop.push_back(static_cast<float>(i + 1));
       }
-      LoopEngine engine;
+      LoopEngine engine = freshEngine();
       installLoop(engine, loop, channels, length - 1, length / 2);
       const EngineState before = stateOf(engine);
       engine.toggleOctaveDown();
@@ -160,14 +162,14 @@ class Capacity : public testing::TestWithParam<CapacityCase> {};
 
 TEST_P(Capacity, DoublesUpToTheLimitOnlyForDuplicateAndMirror) {
   const CapacityCase& c = GetParam();
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, std::vector<float>(c.length, 0.5f), c.channels, c.length - 1, 1);
   const EngineState before = stateOf(engine);
 
   engine.handleMidiMessage(kNoteOn, c.note, 100);
 
   if (c.allowed) {
-    EXPECT_EQ(engine.loopLength, 2 * c.length);
+    EXPECT_EQ(engine.loopLength(), 2 * c.length);
   } else {
     EXPECT_EQ(stateOf(engine), before);
   }

@@ -20,9 +20,9 @@ class ControlMap : public testing::Test {
 protected:
   void SetUp() override {
     installLoop(engine, {1, 2, 3, 4}, 1, 3, 1);
-    engine.inputGain = 0.5f;
+    changeState(engine, [&](LoopState& s) { s.inputGain = 0.5f; });
   }
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
 };
 
 struct IgnoredCase {
@@ -64,20 +64,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControlMap, EveryMidiChannelActsAlike) {
   for (int32_t channel = 0; channel < 16; ++channel) {
-    engine.reverse = false;
-    engine.recording = false;
+    changeState(engine, [&](LoopState& s) {
+      s.reverse = false;
+      s.recording = false;
+    });
     engine.handleMidiMessage(kNoteOn | channel, 48, 100);
     engine.handleMidiMessage(kControlChange | channel, 64, 127);
-    EXPECT_TRUE(engine.reverse) << "channel " << channel;
-    EXPECT_TRUE(engine.recording) << "channel " << channel;
+    EXPECT_TRUE(engine.loopState().reverse) << "channel " << channel;
+    EXPECT_TRUE(engine.loopState().recording) << "channel " << channel;
   }
 }
 
 TEST_F(ControlMap, EveryNoteOnOfReverseFlipsTheDirection) {
   engine.handleMidiMessage(kNoteOn, 48, 1);
-  EXPECT_TRUE(engine.reverse);
+  EXPECT_TRUE(engine.loopState().reverse);
   engine.handleMidiMessage(kNoteOn, 48, 127);
-  EXPECT_FALSE(engine.reverse);
+  EXPECT_FALSE(engine.loopState().reverse);
 }
 
 struct SustainCase {
@@ -93,7 +95,7 @@ class Sustain : public ControlMap, public testing::WithParamInterface<SustainCas
 
 TEST_P(Sustain, RecordsAbove64Only) {
   const SustainCase& c = GetParam();
-  engine.recording = c.before;
+  changeState(engine, [&](LoopState& s) { s.recording = c.before; });
   EngineState expected = stateOf(engine);
   expected.recording = c.after;
   engine.handleMidiMessage(kControlChange, 64, c.value);
@@ -110,20 +112,22 @@ INSTANTIATE_TEST_SUITE_P(Values, Sustain,
 TEST_F(ControlMap, MarkSetAndRecallFollowListOrder) {
   engine.handleMidiMessage(kNoteOn, 72, 100);
   engine.handleMidiMessage(kNoteOn, 75, 100);
-  EXPECT_EQ(engine.playPos, 1);
-  EXPECT_EQ(engine.markPos, 1);
+  EXPECT_EQ(engine.loopState().playPos, 1);
+  EXPECT_EQ(engine.loopState().markPos, 1);
 
-  engine.playPos = 3;
+  changeState(engine, [&](LoopState& s) { s.playPos = 3; });
   engine.handleMidiMessage(kNoteOn, 75, 100);
   engine.handleMidiMessage(kNoteOn, 72, 100);
-  EXPECT_EQ(engine.playPos, 3);
-  EXPECT_EQ(engine.markPos, 3);
+  EXPECT_EQ(engine.loopState().playPos, 3);
+  EXPECT_EQ(engine.loopState().markPos, 3);
 }
 
 TEST_F(ControlMap, ClearSilencesTheLoopAndResetsOnlyTheSwitches) {
-  engine.reverse = true;
-  engine.octaveDown = true;
-  engine.recording = true;
+  changeState(engine, [&](LoopState& s) {
+    s.reverse = true;
+    s.octaveDown = true;
+    s.recording = true;
+  });
   EngineState expected = stateOf(engine);
   expected.loopBits = bitsOf(std::vector<float>(4, 0.0f));
   expected.reverse = false;
@@ -136,8 +140,8 @@ TEST_F(ControlMap, OctaveAfterClearDoublesAgain) {
   engine.handleMidiMessage(kNoteOn, 55, 100);
   engine.handleMidiMessage(kNoteOn, 36, 100);
   engine.handleMidiMessage(kNoteOn, 55, 100);
-  EXPECT_EQ(engine.loopLength, 16);
-  EXPECT_TRUE(engine.octaveDown);
+  EXPECT_EQ(engine.loopLength(), 16);
+  EXPECT_TRUE(engine.loopState().octaveDown);
 }
 
 struct LoopSecondsCase {
@@ -153,32 +157,33 @@ class LoopSeconds : public testing::TestWithParam<LoopSecondsCase> {};
 
 TEST_P(LoopSeconds, SizesASilentLoopForTheLatestChannelCount) {
   const LoopSecondsCase& c = GetParam();
-  LoopEngine engine;
-  ASSERT_TRUE(engine.initEngine());
+  LoopEngine engine = freshEngine();
   // Stereo only once a block has come with a second input; before any
   // block the engine counts one channel.
   if (c.channels == 2) {
     float sample = 0.0f;
     engine.processReplacing(&sample, &sample, &sample, &sample, 0, {0.0f, 0.0f, 0.0f});
   }
-  installLoop(engine, {1, 2, 3, 4}, engine.numChannels, 3, 2);
-  engine.reverse = true;
-  engine.octaveDown = true;
-  engine.recording = true;
-  engine.inputGain = 0.5f;
+  installLoop(engine, {1, 2, 3, 4}, engine.loopState().numChannels, 3, 2);
+  changeState(engine, [&](LoopState& s) {
+    s.reverse = true;
+    s.octaveDown = true;
+    s.recording = true;
+    s.inputGain = 0.5f;
+  });
 
   engine.handleMidiMessage(kControlChange, 127, c.value);
 
-  EXPECT_EQ(engine.loopLength, c.length);
+  EXPECT_EQ(engine.loopLength(), c.length);
   const std::vector<float> loop = loopContents(engine);
   EXPECT_TRUE(std::all_of(loop.begin(), loop.end(), [](float f) { return f == 0.0f; }));
-  EXPECT_EQ(engine.playPos, 0);
-  EXPECT_EQ(engine.markPos, 0);
-  EXPECT_FALSE(engine.reverse);
-  EXPECT_FALSE(engine.octaveDown);
-  EXPECT_TRUE(engine.recording);
-  EXPECT_EQ(engine.inputGain, 0.5f);
-  EXPECT_EQ(engine.numChannels, c.channels);
+  EXPECT_EQ(engine.loopState().playPos, 0);
+  EXPECT_EQ(engine.loopState().markPos, 0);
+  EXPECT_FALSE(engine.loopState().reverse);
+  EXPECT_FALSE(engine.loopState().octaveDown);
+  EXPECT_TRUE(engine.loopState().recording);
+  EXPECT_EQ(engine.loopState().inputGain, 0.5f);
+  EXPECT_EQ(engine.loopState().numChannels, c.channels);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,9 +2,10 @@
 
 namespace quarvine::test {
 
-void referenceProcessReplacing(LoopEngine& engine, const float* firstInput,
+void referenceProcessReplacing(ReferenceLoop& loop, const float* firstInput,
                                const float* secondInput, float* firstOutput, float* secondOutput,
                                int32_t sampleFrames, MixLevels levels) {
+  LoopState& engine = loop.state;
   engine.numChannels = secondInput != nullptr ? 2 : 1;
   const float feedback = levels.feedback;
   const float loopMix = levels.loopMix;
@@ -19,9 +20,9 @@ void referenceProcessReplacing(LoopEngine& engine, const float* firstInput,
   // 2^32 image: with playPos < loopLength <= INT32_MAX the sum cannot wrap
   // and is never negative, so the remainder is the signed one, even for a
   // loop longer than 2^30 floats.
-  const uint32_t length = static_cast<uint32_t>(engine.loopLength);
+  const uint32_t length = static_cast<uint32_t>(loop.floats.size());
   const uint32_t step = engine.reverse ? static_cast<uint32_t>(-1) : 1u;
-  float* const loopBuffer = engine.loopBuffer;
+  float* const loopBuffer = loop.floats.data();
   int32_t& playPos = engine.playPos;
   float& inputGain = engine.inputGain;
 

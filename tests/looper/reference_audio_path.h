@@ -4,14 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "loop_engine.h"
 
 namespace quarvine::test {
 
-// One block over `engine`'s state, exactly as LoopEngine::processReplacing
-// is specified to run it.
-void referenceProcessReplacing(LoopEngine& engine, const float* firstInput,
+// What the oracle plays: a loop of its own and the engine's state around it.
+struct ReferenceLoop {
+  std::vector<float> floats;
+  LoopState state;
+};
+
+// One block over `loop`, exactly as LoopEngine::processReplacing is
+// specified to run it.
+void referenceProcessReplacing(ReferenceLoop& loop, const float* firstInput,
                                const float* secondInput, float* firstOutput, float* secondOutput,
                                int32_t sampleFrames, MixLevels levels);
 

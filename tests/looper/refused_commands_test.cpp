@@ -1,6 +1,6 @@
-// What cannot be carried out changes nothing: an instance without memory for
-// its loop, a command to a length beyond int32_t or beyond what the octave
-// switch may reach, or a halving of a one-float loop.
+// What cannot be carried out changes nothing: an engine without memory for
+// its loop, a command to a length beyond the storage or beyond what the
+// octave switch may reach, or a halving of a one-float loop.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,12 +31,9 @@ std::string caseName(const testing::TestParamInfo<RefusedCase>& info) {
   return info.param.name;
 }
 
-TEST(AllocationFailure, RefusesTheInstanceWithoutABuffer) {
-  LoopEngine engine;
+TEST(AllocationFailure, GivesNoEngineWithoutItsStorage) {
   failNextAllocation();
-  EXPECT_FALSE(engine.initEngine());
-  EXPECT_EQ(engine.loopBuffer, nullptr);
-  EXPECT_EQ(engine.loopLength, 0);
+  EXPECT_FALSE(LoopEngine::create().has_value());
 }
 
 // A one-float loop cannot be halved.
@@ -44,9 +41,9 @@ class OneFloatLoop : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(OneFloatLoop, RefusesHalving) {
   const RefusedCase& c = GetParam();
-  LoopEngine engine;
+  LoopEngine engine = freshEngine();
   installLoop(engine, {3.0f});
-  engine.octaveDown = c.octaveDown;
+  changeState(engine, [&](LoopState& s) { s.octaveDown = c.octaveDown; });
   const EngineState before = stateOf(engine);
   engine.handleMidiMessage(c.status, c.data1, c.data2);
   EXPECT_EQ(stateOf(engine), before);
@@ -57,31 +54,28 @@ INSTANTIATE_TEST_SUITE_P(Commands, OneFloatLoop,
                                          RefusedCase{"Fold", kNoteOn, 82, 100, false}),
                          caseName);
 
-// The doubling commands on a loop of 2^30 floats, whose double does not fit
-// in int32_t. The length is claimed over a small loop: a refusal must come
-// before the loop is read or written.
-class LengthOverflow : public testing::TestWithParam<RefusedCase> {};
+// The doubling commands on a loop that fills the whole storage, the longest
+// any engine holds: each is refused before the loop is read or written (a
+// write past the storage would stop the sanitizer build).
+class FullStorage : public testing::TestWithParam<RefusedCase> {};
 
-TEST_P(LengthOverflow, RefusesWithoutTouchingTheBuffer) {
+TEST_P(FullStorage, RefusesWithoutTouchingTheLoop) {
   const RefusedCase& c = GetParam();
-  LoopEngine engine;
-  installLoop(engine, {1, 2, 4, 8}, 2, 3, 1);
-  engine.loopLength = 1 << 30;
-  engine.octaveDown = c.octaveDown;
-  const float* buffer = engine.loopBuffer;
+  LoopEngine engine = freshEngine();
+  std::vector<float> floats(static_cast<size_t>(engine.loopCapacity()));
+  for (size_t i = 0; i < floats.size(); ++i) {
+    floats[i] = static_cast<float>(i % 1000);
+  }
+  installLoop(engine, floats, 2, 3, 1);
+  changeState(engine, [&](LoopState& s) { s.octaveDown = c.octaveDown; });
+  const EngineState before = stateOf(engine);
 
   engine.handleMidiMessage(c.status, c.data1, c.data2);
 
-  EXPECT_EQ(engine.loopBuffer, buffer);
-  EXPECT_EQ(engine.loopLength, 1 << 30);
-  EXPECT_EQ(engine.playPos, 3);
-  EXPECT_EQ(engine.markPos, 1);
-  EXPECT_EQ(engine.octaveDown, c.octaveDown);
-  engine.loopLength = 4;
-  EXPECT_EQ(loopContents(engine), (std::vector<float>{1, 2, 4, 8}));
+  EXPECT_EQ(stateOf(engine), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, LengthOverflow,
+INSTANTIATE_TEST_SUITE_P(Commands, FullStorage,
                          testing::Values(RefusedCase{"OctaveDoubling", kNoteOn, 55, 100, false},
                                          RefusedCase{"Duplicate", kNoteOn, 84, 100, false},
                                          RefusedCase{"Mirror", kNoteOn, 87, 100, false}),
@@ -103,8 +97,7 @@ class OctaveBound : public testing::TestWithParam<OctaveBoundCase> {};
 
 TEST_P(OctaveBound, OctaveSwitchAlternatedWithClearStopsAtTwiceTheCapacity) {
   const OctaveBoundCase& c = GetParam();
-  LoopEngine engine;
-  ASSERT_TRUE(engine.initEngine());
+  LoopEngine engine = freshEngine();
   float input = 0.0f;
   float first = 0.0f;
   float second = 0.0f;
@@ -112,15 +105,15 @@ TEST_P(OctaveBound, OctaveSwitchAlternatedWithClearStopsAtTwiceTheCapacity) {
                           {1.0f, 1.0f, 0.0f});
   engine.handleMidiMessage(kControlChange, 127, c.seconds);
   int32_t length = c.channels * c.seconds * kLoopSampleRate;
-  ASSERT_EQ(engine.loopLength, length);
+  ASSERT_EQ(engine.loopLength(), length);
 
   for (int doubling = 0; doubling < c.doublings; ++doubling) {
     engine.handleMidiMessage(kNoteOn, 55, 100);
     length *= 2;
-    ASSERT_EQ(engine.loopLength, length) << "doubling " << doubling + 1;
-    ASSERT_TRUE(engine.octaveDown);
+    ASSERT_EQ(engine.loopLength(), length) << "doubling " << doubling + 1;
+    ASSERT_TRUE(engine.loopState().octaveDown);
     engine.handleMidiMessage(kNoteOn, 36, 100);
-    ASSERT_FALSE(engine.octaveDown);
+    ASSERT_FALSE(engine.loopState().octaveDown);
   }
   EXPECT_LE(length, 2 * c.channels * kMaxLoopFrames);
   const EngineState before = stateOf(engine);

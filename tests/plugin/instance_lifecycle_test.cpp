@@ -16,17 +16,17 @@ void expectInitialState(FeedbackLooper& looper) {
   EXPECT_EQ(looper.getParameter(kDryMix), 0.0f);
 
   const quarvine::LoopEngine& engine = looper.loopEngine();
-  ASSERT_NE(engine.loopBuffer, nullptr);
-  EXPECT_EQ(engine.loopLength, 176400);
-  EXPECT_TRUE(std::all_of(engine.loopBuffer, engine.loopBuffer + engine.loopLength,
+  ASSERT_NE(engine.loopBuffer(), nullptr);
+  EXPECT_EQ(engine.loopLength(), 176400);
+  EXPECT_TRUE(std::all_of(engine.loopBuffer(), engine.loopBuffer() + engine.loopLength(),
                           [](float sample) { return sample == 0.0f; }));
-  EXPECT_EQ(engine.playPos, 0);
-  EXPECT_EQ(engine.markPos, 0);
-  EXPECT_EQ(engine.inputGain, 0.0f);
-  EXPECT_EQ(engine.numChannels, 1);
-  EXPECT_FALSE(engine.recording);
-  EXPECT_FALSE(engine.reverse);
-  EXPECT_FALSE(engine.octaveDown);
+  EXPECT_EQ(engine.loopState().playPos, 0);
+  EXPECT_EQ(engine.loopState().markPos, 0);
+  EXPECT_EQ(engine.loopState().inputGain, 0.0f);
+  EXPECT_EQ(engine.loopState().numChannels, 1);
+  EXPECT_FALSE(engine.loopState().recording);
+  EXPECT_FALSE(engine.loopState().reverse);
+  EXPECT_FALSE(engine.loopState().octaveDown);
 }
 
 using InstanceLifecycle = InstrumentTest;

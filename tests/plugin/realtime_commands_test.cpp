@@ -1,9 +1,9 @@
 // Hosts call the event entry and processReplacing on their audio thread.
 // No MIDI command and no block may allocate, release or meet a fresh page
 // there, from the first command on a new instance up to the largest loop
-// each command allows. The instrument reaches memory only through operator
-// new, counted here; where the kernel counts the thread's page faults, they
-// are counted too, and they would also show any mapping of new memory.
+// each command allows. Counted: every allocation and release through
+// operator new, every call that maps or unmaps memory, and, where the kernel
+// counts them, the thread's page faults.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #endif
 
 #include "counted_allocation.h"
+#include "counted_mapping.h"
 #include "instrument_fixture.h"
 #include "loop_engine.h"
 
@@ -38,35 +39,36 @@ long threadPageFaults() { return 0; }
 struct AudioThreadCost {
   long allocations;
   long releases;
+  long mappings;
   long pageFaults;
 
   bool operator==(const AudioThreadCost& other) const {
     return allocations == other.allocations && releases == other.releases &&
-           pageFaults == other.pageFaults;
+           mappings == other.mappings && pageFaults == other.pageFaults;
   }
   friend void PrintTo(const AudioThreadCost& c, std::ostream* os) {
-    *os << c.allocations << " allocations, " << c.releases << " releases, " << c.pageFaults
-        << " page faults";
+    *os << c.allocations << " allocations, " << c.releases << " releases, " << c.mappings
+        << " mappings, " << c.pageFaults << " page faults";
   }
 };
 
-constexpr AudioThreadCost kNothing{0, 0, 0};
+constexpr AudioThreadCost kNothing{0, 0, 0, 0};
+
+AudioThreadCost countsNow() {
+  return {counted_allocation::allocationCount(), counted_allocation::releaseCount(),
+          counted_mapping::mappingCalls(), threadPageFaults()};
+}
 
 class Measured {
 public:
-  Measured()
-      : allocations(counted_allocation::allocationCount()),
-        releases(counted_allocation::releaseCount()),
-        faults(threadPageFaults()) {}
   AudioThreadCost cost() const {
-    return {counted_allocation::allocationCount() - allocations,
-            counted_allocation::releaseCount() - releases, threadPageFaults() - faults};
+    const AudioThreadCost now = countsNow();
+    return {now.allocations - start.allocations, now.releases - start.releases,
+            now.mappings - start.mappings, now.pageFaults - start.pageFaults};
   }
 
 private:
-  long allocations;
-  long releases;
-  long faults;
+  AudioThreadCost start = countsNow();
 };
 
 struct Step {
@@ -136,8 +138,6 @@ protected:
 TEST_P(AudioThread, NoCommandOrBlockAllocatesReleasesOrMeetsAFreshPage) {
   const bool stereo = GetParam();
   const int32_t channels = stereo ? 2 : 1;
-  if (stereo) dispatch(effConnectInput, 1, 1);
-  dispatch(effMainsChanged, 0, 1);
   // The code has run before, in another instance, as in any session where
   // the host has played: what is measured is the new instance's memory.
   {
@@ -150,6 +150,15 @@ TEST_P(AudioThread, NoCommandOrBlockAllocatesReleasesOrMeetsAFreshPage) {
       playBlock(effect);
     }
   }
+
+  // The room for stereo is there from creation: connecting the second
+  // input, which a host may do while blocks play, prepares nothing.
+  if (stereo) {
+    const Measured connecting;
+    dispatch(effConnectInput, 1, 1);
+    EXPECT_EQ(connecting.cost(), kNothing) << "in connecting the second input";
+  }
+  dispatch(effMainsChanged, 0, 1);
 
   // The first block: from here on loop lengths count the block's channels.
   const Measured firstBlock;
@@ -165,11 +174,12 @@ TEST_P(AudioThread, NoCommandOrBlockAllocatesReleasesOrMeetsAFreshPage) {
     playBlock(record);
     const AudioThreadCost blockCost = block.cost();
 
-    EXPECT_EQ(looper->loopEngine().loopLength, channels * step.lengthAfter);
+    EXPECT_EQ(looper->loopEngine().loopLength(), channels * step.lengthAfter);
     EXPECT_EQ(eventCost, kNothing) << "in the event call";
     EXPECT_EQ(blockCost, kNothing) << "in the block after it";
   }
   if (!kCountsPageFaults) std::printf("page faults not counted on this platform\n");
+  if (!counted_mapping::kCounted) std::printf("mappings not counted on this platform\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, AudioThread, testing::Values(false, true),

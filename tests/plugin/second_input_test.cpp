@@ -44,34 +44,34 @@ protected:
 
 TEST_F(SecondInput, UntilConnectedBlocksAreOneChannelCopiedToBothOutputs) {
   playOneInput();
-  EXPECT_EQ(looper->loopEngine().numChannels, 1);
-  EXPECT_EQ(looper->loopEngine().playPos, kFrames);
+  EXPECT_EQ(looper->loopEngine().loopState().numChannels, 1);
+  EXPECT_EQ(looper->loopEngine().loopState().playPos, kFrames);
   EXPECT_EQ(heardLeft(), kLeft);
   EXPECT_EQ(heardRight(), kLeft);
 
   playTwoInputs(right);
-  EXPECT_EQ(looper->loopEngine().numChannels, 1);
+  EXPECT_EQ(looper->loopEngine().loopState().numChannels, 1);
   EXPECT_EQ(heardRight(), kLeft);
 }
 
 TEST_F(SecondInput, ConnectingInputTwoMakesBlocksStereoAndDisconnectingEndsIt) {
   EXPECT_EQ(dispatch(effConnectInput, 1, 1), 1);
   playTwoInputs(right);
-  EXPECT_EQ(looper->loopEngine().numChannels, 2);
-  EXPECT_EQ(looper->loopEngine().playPos, 2 * kFrames);
+  EXPECT_EQ(looper->loopEngine().loopState().numChannels, 2);
+  EXPECT_EQ(looper->loopEngine().loopState().playPos, 2 * kFrames);
   EXPECT_EQ(heardLeft(), kLeft);
   EXPECT_EQ(heardRight(), kRight);
 
   EXPECT_EQ(dispatch(effConnectInput, 1, 0), 1);
   playOneInput();
-  EXPECT_EQ(looper->loopEngine().numChannels, 1);
+  EXPECT_EQ(looper->loopEngine().loopState().numChannels, 1);
   EXPECT_EQ(heardRight(), kLeft);
 }
 
 TEST_F(SecondInput, AConnectedSecondInputThatTheHostLeavesEmptyIsOneChannel) {
   dispatch(effConnectInput, 1, 1);
   playTwoInputs(nullptr);
-  EXPECT_EQ(looper->loopEngine().numChannels, 1);
+  EXPECT_EQ(looper->loopEngine().loopState().numChannels, 1);
   EXPECT_EQ(heardRight(), kLeft);
 }
 
@@ -80,7 +80,7 @@ TEST_F(SecondInput, ConnectingAnyOtherInputChangesNothing) {
     SCOPED_TRACE(index);
     EXPECT_EQ(dispatch(effConnectInput, index, 1), 1);
     playOneInput();
-    EXPECT_EQ(looper->loopEngine().numChannels, 1);
+    EXPECT_EQ(looper->loopEngine().loopState().numChannels, 1);
   }
 }
 
@@ -91,8 +91,8 @@ TEST_F(SecondInput, TheAccumulatingEntryTouchesNeitherOutputsNorLoop) {
   record->process(record, inputs, outputs, kFrames);
   EXPECT_EQ(heardLeft(), std::vector<float>(kFrames, 0.0f));
   EXPECT_EQ(heardRight(), std::vector<float>(kFrames, 0.0f));
-  EXPECT_EQ(looper->loopEngine().playPos, 0);
-  EXPECT_EQ(looper->loopEngine().numChannels, 1);
+  EXPECT_EQ(looper->loopEngine().loopState().playPos, 0);
+  EXPECT_EQ(looper->loopEngine().loopState().numChannels, 1);
 }
 
 }  // namespace
