@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,66 +46,142 @@ std::string lowerExtension(const std::string& path) {
   return extension;
 }
 
-int formatForExtension(const std::string& path) {
-  const std::string extension = lowerExtension(path);
-  if (extension == "wav") return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  if (extension == "aif" || extension == "aiff") return SF_FORMAT_AIFF | SF_FORMAT_FLOAT;
-  if (extension == "caf") return SF_FORMAT_CAF | SF_FORMAT_FLOAT;
-  if (extension == "au") return SF_FORMAT_AU | SF_FORMAT_FLOAT;
-  if (extension == "w64") return SF_FORMAT_W64 | SF_FORMAT_FLOAT;
-  if (extension == "flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
-  if (extension == "ogg") return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-  throw UserError(path + ": unknown output format '." + extension +
-                  "' (use .wav, .aiff, .caf, .au, .w64, .flac or .ogg)");
+int subtypeFor(SampleBits bits) {
+  switch (bits) {
+    case SampleBits::k16: return SF_FORMAT_PCM_16;
+    case SampleBits::k24: return SF_FORMAT_PCM_24;
+    case SampleBits::k32: return SF_FORMAT_PCM_32;
+    default: return SF_FORMAT_FLOAT;
+  }
+}
+
+int bytesPerSample(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_PCM_16: return 2;
+    case SF_FORMAT_PCM_24: return 3;
+    default: return 4;
+  }
+}
+
+bool isInteger(int format) {
+  const int subtype = format & SF_FORMAT_SUBMASK;
+  return subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_24 ||
+         subtype == SF_FORMAT_PCM_32;
 }
 
 }  // namespace
 
-AudioBuffer readAudioFile(const std::string& path) {
+SampleBits parseSampleBits(const std::string& text) {
+  if (text == "16") return SampleBits::k16;
+  if (text == "24") return SampleBits::k24;
+  if (text == "32") return SampleBits::k32;
+  if (text == "float") return SampleBits::kFloat;
+  throw UsageError("--bits " + text + ": expected 16, 24, 32 or float");
+}
+
+int outputFormat(const std::string& path, int channels, const OutputSettings& settings) {
+  const std::string extension = lowerExtension(path);
+  const SampleBits bits = settings.bits;
+  if (extension == "flac") {
+    if (bits == SampleBits::k32 || bits == SampleBits::kFloat) {
+      throw UsageError(path + ": FLAC holds 16 or 24 bits, not " +
+                      (bits == SampleBits::k32 ? "32" : "float"));
+    }
+    return SF_FORMAT_FLAC | (bits == SampleBits::k16 ? SF_FORMAT_PCM_16 : SF_FORMAT_PCM_24);
+  }
+  if (extension == "ogg") {
+    if (bits != SampleBits::kDefault) throw UsageError(path + ": --bits does not apply to Ogg Vorbis");
+    return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  }
+  const int subtype = subtypeFor(bits);
+  if (extension == "wav") {
+    const uint64_t dataBytes = static_cast<uint64_t>(std::max<int64_t>(settings.expectedFrames, 0)) *
+                               static_cast<uint64_t>(channels) *
+                               static_cast<uint64_t>(bytesPerSample(subtype));
+    return (dataBytes > settings.wavDataLimit ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | subtype;
+  }
+  if (extension == "aif" || extension == "aiff") return SF_FORMAT_AIFF | subtype;
+  if (extension == "caf") return SF_FORMAT_CAF | subtype;
+  if (extension == "au") return SF_FORMAT_AU | subtype;
+  if (extension == "w64") return SF_FORMAT_W64 | subtype;
+  throw UsageError(path + ": unknown output format '." + extension +
+                  "' (use .wav, .aiff, .caf, .au, .w64, .flac or .ogg)");
+}
+
+FileSource::FileSource(const std::string& path) : path_(path) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) throw UserError(path + ": no such audio file");
   if (!S_ISREG(status.st_mode)) throw UserError(path + ": not a regular file");
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) throw UserError(path + ": cannot read audio: " + sf_strerror(nullptr));
-
+  file_ = sf_open(path.c_str(), SFM_READ, &info);
+  if (file_ == nullptr) throw UserError(path + ": cannot read audio: " + sf_strerror(nullptr));
   if (info.channels > 2) {
-    sf_close(file);
+    sf_close(file_);
     throw UserError(path + ": has " + std::to_string(info.channels) +
                     " channels; vstrender takes mono or stereo input");
   }
   char log[8192] = {};
-  sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
-  AudioBuffer buffer;
-  buffer.sampleRate = info.samplerate;
-  std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
-  const sf_count_t read =
-      info.frames > 0 ? sf_readf_float(file, interleaved.data(), info.frames) : 0;
-  const int readError = sf_error(file);
-  sf_close(file);
-
-  if (logShowsTruncatedData(log) || read < info.frames || readError != SF_ERR_NO_ERROR) {
-    throw UserError(path + ": truncated or corrupt audio data (" + std::to_string(read) + " of " +
-                    std::to_string(info.frames) + " frames readable)");
+  sf_command(file_, SFC_GET_LOG_INFO, log, sizeof log);
+  if (logShowsTruncatedData(log)) {
+    sf_close(file_);
+    throw UserError(path + ": truncated or corrupt audio data (" + std::to_string(info.frames) +
+                    " frames readable)");
   }
-  buffer.channels.assign(info.channels, std::vector<float>(info.frames));
-  for (sf_count_t i = 0; i < info.frames; ++i) {
-    for (int c = 0; c < info.channels; ++c)
-      buffer.channels[c][i] = interleaved[i * info.channels + c];
+  sampleRate_ = info.samplerate;
+  channels_ = info.channels;
+  frames_ = info.frames;
+}
+
+FileSource::~FileSource() { sf_close(file_); }
+
+void FileSource::fill(int64_t start, int frames) const {
+  if (start != filePosition_ && sf_seek(file_, start, SEEK_SET) != start) {
+    throw UserError(path_ + ": cannot seek to frame " + std::to_string(start));
+  }
+  block_.resize(static_cast<size_t>(frames) * channels_);
+  const sf_count_t read = sf_readf_float(file_, block_.data(), frames);
+  filePosition_ = start + read;
+  if (read != frames || sf_error(file_) != SF_ERR_NO_ERROR) {
+    throw UserError(path_ + ": truncated or corrupt audio data (" +
+                    std::to_string(start + read) + " of " + std::to_string(frames_) +
+                    " frames readable)");
+  }
+  blockStart_ = start;
+  blockFrames_ = frames;
+}
+
+void FileSource::read(int channel, int64_t start, int frames, float* out) const {
+  if (start != blockStart_ || frames != blockFrames_) fill(start, frames);
+  for (int i = 0; i < frames; ++i) out[i] = block_[static_cast<size_t>(i) * channels_ + channel];
+}
+
+AudioBuffer readAudioFile(const std::string& path) {
+  const FileSource source(path);
+  AudioBuffer buffer;
+  buffer.sampleRate = source.sampleRate();
+  const int64_t frames = source.frameCount();
+  buffer.channels.assign(source.channelCount(), std::vector<float>(static_cast<size_t>(frames)));
+  if (frames > 0) {
+    for (int c = 0; c < source.channelCount(); ++c) {
+      source.read(c, 0, static_cast<int>(frames), buffer.channels[c].data());
+    }
   }
   return buffer;
 }
 
-AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double sampleRate)
+AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double sampleRate,
+                                 const OutputSettings& settings)
     : path_(path), tempPath_(path + ".part-" + std::to_string(getpid())), channels_(channels) {
   SF_INFO info{};
   info.samplerate = static_cast<int>(sampleRate);
   info.channels = channels;
-  info.format = formatForExtension(path);
+  info.format = outputFormat(path, channels, settings);
   if (!sf_format_check(&info)) {
-    throw UserError(path + ": this format cannot hold " + std::to_string(channels) +
-                    " channels at " + std::to_string(info.samplerate) + " Hz");
+    throw UsageError(path + ": this format cannot hold " + std::to_string(channels) +
+                    " channels at " + std::to_string(info.samplerate) + " Hz" +
+                    (settings.bits == SampleBits::kDefault ? "" : " in these --bits"));
   }
+  clips_ = isInteger(info.format);
   removeOnInterrupt(tempPath_);
   errno = 0;
   file_ = sf_open(tempPath_.c_str(), SFM_WRITE, &info);
@@ -113,8 +190,10 @@ AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double s
     throw UserError(
         path + ": cannot write: " + (errno != 0 ? std::strerror(errno) : sf_strerror(nullptr)));
   }
-  // Floats above full scale stay as they are; the plug-in's level is the point.
-  sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_FALSE);
+  // A float file keeps values above full scale: the plug-in's level is the
+  // point. An integer file cannot; write() clips and counts them, and
+  // libsndfile's own clipping keeps full scale itself from wrapping around.
+  sf_command(file_, SFC_SET_CLIPPING, nullptr, clips_ ? SF_TRUE : SF_FALSE);
 }
 
 AudioFileWriter::~AudioFileWriter() {
@@ -128,8 +207,14 @@ AudioFileWriter::~AudioFileWriter() {
 void AudioFileWriter::write(const float* const* channels, int frames) {
   interleaved_.resize(static_cast<size_t>(frames) * channels_);
   for (int i = 0; i < frames; ++i) {
-    for (int c = 0; c < channels_; ++c)
-      interleaved_[static_cast<size_t>(i) * channels_ + c] = channels[c][i];
+    for (int c = 0; c < channels_; ++c) {
+      float value = channels[c][i];
+      if (clips_ && !(std::fabs(value) <= 1.0f)) {
+        ++clipped_;
+        value = value > 1.0f ? 1.0f : value < -1.0f ? -1.0f : 0.0f;
+      }
+      interleaved_[static_cast<size_t>(i) * channels_ + c] = value;
+    }
   }
   if (sf_writef_float(file_, interleaved_.data(), frames) != frames) {
     throw UserError(path_ + ": write failed: " + sf_strerror(file_));

@@ -1,5 +1,5 @@
-// Audio files through libsndfile: whole-file reading, and writing that only
-// leaves a file under its final name once it is complete.
+// Audio files through libsndfile: reading block by block, and writing that
+// only leaves a file under its final name once it is complete.
 #pragma once
 
 #include <sndfile.h>
@@ -9,20 +9,73 @@
 #include <vector>
 
 #include "audio_buffer.h"
+#include "input_source.h"
 
 namespace vstrender {
 
-// Reads a mono or stereo file; throws UserError naming the file when it is
-// missing, unreadable, corrupt, truncated or has more than two channels.
+// Sample formats of an output file. kDefault is 32-bit float, except for
+// FLAC (24-bit integers) and Ogg (Vorbis, which has no sample size).
+enum class SampleBits { kDefault, k16, k24, k32, kFloat };
+
+// Throws UserError naming --bits.
+SampleBits parseSampleBits(const std::string& text);
+
+// A plain WAV file's sizes are 32-bit: past this many bytes of samples it is
+// written as RF64.
+constexpr uint64_t kWavDataLimit = 0xFFFFFFFFull - 4096;
+
+struct OutputSettings {
+  SampleBits bits = SampleBits::kDefault;
+  // Frames the render will write, for the choice between WAV and RF64.
+  int64_t expectedFrames = 0;
+  uint64_t wavDataLimit = kWavDataLimit;
+};
+
+// The libsndfile format for an output file named `path`; throws UserError
+// for an unknown extension or a sample format the file type cannot hold.
+int outputFormat(const std::string& path, int channels, const OutputSettings& settings);
+
+// A mono or stereo file read block by block, so that its length costs no
+// memory. Throws UserError naming the file when it is missing, unreadable,
+// corrupt, truncated or has more than two channels.
+class FileSource : public InputSource {
+ public:
+  explicit FileSource(const std::string& path);
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  double sampleRate() const { return sampleRate_; }
+  int channelCount() const override { return channels_; }
+  int64_t frameCount() const override { return frames_; }
+  // Reads the block's frames once for all its channels; blocks come in order.
+  void read(int channel, int64_t start, int frames, float* out) const override;
+
+ private:
+  void fill(int64_t start, int frames) const;
+
+  std::string path_;
+  SNDFILE* file_ = nullptr;
+  double sampleRate_ = 0.0;
+  int channels_ = 0;
+  int64_t frames_ = 0;
+  mutable std::vector<float> block_;  // interleaved
+  mutable int64_t blockStart_ = -1;
+  mutable int blockFrames_ = 0;
+  mutable int64_t filePosition_ = 0;
+};
+
+// The whole file in memory, for tests and small files.
 AudioBuffer readAudioFile(const std::string& path);
 
-// Writes 32-bit float samples (24-bit for FLAC, Vorbis for Ogg) in the
-// format that the file name's extension asks for, into a temporary file
-// beside it that commit() renames; a writer destroyed before commit()
-// removes the temporary file.
+// Writes in the format that the file name's extension and the settings ask
+// for, into a temporary file beside it that commit() renames; a writer
+// destroyed before commit() removes the temporary file. Integer formats
+// clip what passes full scale, and count it; float formats keep every value.
 class AudioFileWriter {
  public:
-  AudioFileWriter(const std::string& path, int channels, double sampleRate);
+  AudioFileWriter(const std::string& path, int channels, double sampleRate,
+                  const OutputSettings& settings = {});
   ~AudioFileWriter();
   AudioFileWriter(const AudioFileWriter&) = delete;
   AudioFileWriter& operator=(const AudioFileWriter&) = delete;
@@ -31,6 +84,10 @@ class AudioFileWriter {
   void write(const float* const* channels, int frames);
   void commit();
 
+  // Samples beyond full scale (or not a number) that an integer format
+  // clipped so far.
+  int64_t clippedSamples() const { return clipped_; }
+
  private:
   int closeFile();
 
@@ -38,6 +95,8 @@ class AudioFileWriter {
   std::string tempPath_;
   SNDFILE* file_ = nullptr;
   int channels_;
+  bool clips_ = false;
+  int64_t clipped_ = 0;
   std::vector<float> interleaved_;
 };
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -55,14 +57,66 @@ std::string demoPluginPath(const Options& options) {
                   " nor at " + VSTRENDER_INSTALLED_PLUGIN + "; build it or give its path");
 }
 
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The plug-in's parameter that a setting names: its index in digits, or its
+// name, matched case-insensitively.
+int parameterIndex(Plugin& plugin, const ParameterSetting& setting) {
+  const std::string& wanted = setting.parameter;
+  const int count = plugin.effect().numParams;
+  if (wanted.find_first_not_of("0123456789") == std::string::npos) {
+    const int index = wanted.size() > 6 ? count : std::atoi(wanted.c_str());
+    if (index >= count) {
+      throw UsageError("--param " + setting.text + ": the plug-in has " + std::to_string(count) +
+                       " parameters");
+    }
+    return index;
+  }
+  std::string names;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = plugin.text(effGetParamName, i);
+    if (lowered(name) == lowered(wanted)) return i;
+    names += (i == 0 ? "" : ", ") + name;
+  }
+  throw UsageError("--param " + setting.text + ": the plug-in has no parameter '" + wanted +
+                   "' (it has " + (names.empty() ? "none" : names) + ")");
+}
+
+// Values outside 0 to 1 go to the plug-in as they are (some plug-ins take
+// plain factors); the summary line says so.
+std::vector<ParameterChange> resolveParameters(Plugin& plugin,
+                                               const std::vector<ParameterSetting>& settings,
+                                               double sampleRate, std::vector<std::string>& remarks) {
+  std::vector<ParameterChange> changes;
+  std::string outside;
+  for (const ParameterSetting& setting : settings) {
+    ParameterChange change;
+    change.index = parameterIndex(plugin, setting);
+    change.value = setting.value;
+    if (setting.seconds) change.frame = std::llround(*setting.seconds * sampleRate);
+    if (!(setting.value >= 0.0f && setting.value <= 1.0f)) {
+      outside += (outside.empty() ? "" : ", ") + setting.text;
+    }
+    changes.push_back(change);
+  }
+  if (!outside.empty()) remarks.push_back("parameter values outside 0 to 1 passed on: " + outside);
+  return changes;
+}
+
 }  // namespace
 
 void renderToFile(Plugin& plugin, const RenderJob& job, const std::string& outputPath,
-                  std::ostream& out) {
+                  std::ostream& out, SampleBits bits, const std::vector<std::string>& remarks) {
   const int outputs = plugin.effect().numOutputs;
   if (outputs <= 0)
     throw UserError(plugin.library().path() + ": the plug-in has no audio outputs to render");
-  AudioFileWriter writer(outputPath, outputs, job.sampleRate);
+  OutputSettings settings;
+  settings.bits = bits;
+  settings.expectedFrames = job.totalFrames;
+  AudioFileWriter writer(outputPath, outputs, job.sampleRate, settings);
   SignalStats stats(outputs);
   FileSink sink(writer, stats);
   ProgressBar bar(isatty(STDERR_FILENO) != 0);
@@ -75,7 +129,17 @@ void renderToFile(Plugin& plugin, const RenderJob& job, const std::string& outpu
          " MIDI events at or after the end of the render were not sent" +
          " (--tail renders longer)");
   }
-  out << stats.summary(outputPath, job.sampleRate) << "\n";
+  if (report.changesPastEnd > 0) {
+    note(std::to_string(report.changesPastEnd) +
+         " parameter changes after the start of the last block were not applied" +
+         " (--tail renders longer)");
+  }
+  std::string line = stats.summary(outputPath, job.sampleRate);
+  if (writer.clippedSamples() > 0) {
+    line += " | " + std::to_string(writer.clippedSamples()) + " samples clipped";
+  }
+  for (const std::string& remark : remarks) line += " | " + remark;
+  out << line << "\n";
 }
 
 void runInfo(const Options& options, std::ostream& out) {
@@ -89,20 +153,20 @@ void runRender(const Options& options, std::ostream& out) {
   RenderJob job;
   job.blockSize = options.blockSize.value_or(kDefaultBlockSize);
   job.program = options.program;
-  job.parameters = options.parameters;
 
   if (!options.midiPath.empty()) job.events = readMidiFile(options.midiPath).events;
   job.events.insert(job.events.end(), options.events.begin(), options.events.end());
 
   if (!options.inputPath.empty()) {
-    AudioBuffer audio = readAudioFile(options.inputPath);
-    if (options.sampleRate && *options.sampleRate != audio.sampleRate) {
-      throw UserError("--rate " + std::to_string(*options.sampleRate) + ": " + options.inputPath +
-                      " is at " + std::to_string(static_cast<int>(audio.sampleRate)) +
-                      " Hz and vstrender does not resample");
+    auto file = std::make_shared<FileSource>(options.inputPath);
+    if (options.sampleRate && *options.sampleRate != file->sampleRate()) {
+      throw UsageError("--rate " + std::to_string(*options.sampleRate) + ": " +
+                       options.inputPath + " is at " +
+                       std::to_string(static_cast<int>(file->sampleRate())) +
+                       " Hz and vstrender does not resample");
     }
-    job.sampleRate = audio.sampleRate;
-    job.input = std::make_shared<BufferSource>(std::move(audio));
+    job.sampleRate = file->sampleRate();
+    job.input = std::move(file);
   } else {
     job.sampleRate = options.sampleRate.value_or(kDefaultSampleRate);
     int64_t frames = 0;
@@ -115,7 +179,7 @@ void runRender(const Options& options, std::ostream& out) {
       frames =
           std::llround(last->seconds * job.sampleRate) + 1;  // up to and including the last event
     } else {
-      throw UserError(
+      throw UsageError(
           "--length: give the length of the input, or an input file, or MIDI events to end at");
     }
     job.input = std::make_shared<SignalSource>(options.signal.value_or(SignalSettings{}),
@@ -123,14 +187,16 @@ void runRender(const Options& options, std::ostream& out) {
   }
   job.totalFrames = job.input->frameCount() + std::llround(options.tailSeconds * job.sampleRate);
   if (job.totalFrames == 0)
-    throw UserError("nothing to render: the input is empty and --tail is 0");
+    throw UsageError("nothing to render: the input is empty and --tail is 0");
 
   Plugin plugin(options.pluginPath);
   if (!options.inputPath.empty() && plugin.effect().numInputs == 0) {
     note(options.pluginPath + " has no audio inputs; " + options.inputPath +
          " only sets the length");
   }
-  renderToFile(plugin, job, options.outputPath, out);
+  std::vector<std::string> remarks;
+  job.parameters = resolveParameters(plugin, options.parameters, job.sampleRate, remarks);
+  renderToFile(plugin, job, options.outputPath, out, options.bits, remarks);
 }
 
 void runDemo(const Options& options, std::ostream& out) {
@@ -142,7 +208,7 @@ void runDemo(const Options& options, std::ostream& out) {
   }
   RenderJob job = makeDemoPerformance();
   job.blockSize = options.blockSize.value_or(job.blockSize);
-  renderToFile(plugin, job, options.demoPath, out);
+  renderToFile(plugin, job, options.demoPath, out, SampleBits::kDefault, {});
 }
 
 }  // namespace vstrender

@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "options.h"
 #include "plugin.h"
@@ -10,10 +11,11 @@
 
 namespace vstrender {
 
-// Renders the job into `outputPath` and prints the summary line to `out`.
-// Throws UserError; nothing is left under `outputPath` unless it succeeds.
+// Renders the job into `outputPath` and prints the summary line to `out`,
+// with the samples clipped and each of `remarks` on it. Throws UserError;
+// nothing is left under `outputPath` unless it succeeds.
 void renderToFile(Plugin& plugin, const RenderJob& job, const std::string& outputPath,
-                  std::ostream& out);
+                  std::ostream& out, SampleBits bits, const std::vector<std::string>& remarks);
 
 void runInfo(const Options& options, std::ostream& out);
 void runRender(const Options& options, std::ostream& out);

@@ -69,7 +69,7 @@ class EventParser {
   }
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw UserError("--event " + text_ + ": " + what);
+    throw UsageError("--event " + text_ + ": " + what);
   }
 
   int number(const std::string& digits, int low, int high, const char* what) const {

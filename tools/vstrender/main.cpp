@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
       runRender(*options, std::cout);
     }
     return 0;
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "vstrender: %s\n", e.what());
+    return 2;
   } catch (const UserError& e) {
     std::fprintf(stderr, "vstrender: %s\n", e.what());
   } catch (const std::bad_alloc&) {

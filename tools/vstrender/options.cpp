@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio_file.h"
 #include "event_option.h"
 #include "time_value.h"
 #include "user_error.h"
@@ -18,35 +19,39 @@ constexpr int kMaxBlockSize = 65536;
 
 double boundedTime(const std::string& text, const std::string& option) {
   const double seconds = parseTime(text, option);
-  if (seconds > kMaxSeconds) throw UserError(option + ": " + text + " is longer than 24 hours");
+  if (seconds > kMaxSeconds) throw UsageError(option + ": " + text + " is longer than 24 hours");
   return seconds;
 }
 
-std::pair<int, float> parseParameter(const std::string& text) {
+ParameterSetting parseParameter(const std::string& text) {
   const std::string option = "--param " + text;
-  const size_t equals = text.find('=');
-  if (equals == std::string::npos || equals == 0)
-    throw UserError(option + ": expected INDEX=VALUE, as in 2=0.5");
-  const std::string index = text.substr(0, equals);
-  const std::string value = text.substr(equals + 1);
-  if (index.find_first_not_of("0123456789") != std::string::npos || index.size() > 6) {
-    throw UserError(option + ": index '" + index + "' is not a number");
+  const size_t equals = text.rfind('=');
+  if (equals == std::string::npos || equals == 0) {
+    throw UsageError(option + ": expected NAME=VALUE or INDEX=VALUE, as in \"Dry Mix=1\" or 2=1");
+  }
+  ParameterSetting setting;
+  setting.text = text;
+  setting.parameter = text.substr(0, equals);
+  std::string value = text.substr(equals + 1);
+  const size_t at = value.find('@');
+  if (at != std::string::npos) {
+    setting.seconds = boundedTime(value.substr(at + 1), option);
+    value = value.substr(0, at);
   }
   char* end = nullptr;
   const double number = std::strtod(value.c_str(), &end);
   if (value.empty() || *end != '\0' || !std::isfinite(number)) {
-    throw UserError(option + ": value '" + value + "' is not a number");
+    throw UsageError(option + ": value '" + value + "' is not a number");
   }
-  if (number < 0.0 || number > 1.0)
-    throw UserError(option + ": value " + value + " is outside 0 to 1");
-  return {std::atoi(index.c_str()), static_cast<float>(number)};
+  setting.value = static_cast<float>(number);
+  return setting;
 }
 
 }  // namespace
 
 std::optional<Options> parseOptions(int argc, char** argv) {
   Options options;
-  std::string signal, length, tail;
+  std::string signal, length, tail, bits;
   std::vector<std::string> events, parameters;
   int sampleRate = 0;
   int blockSize = 0;
@@ -59,7 +64,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       "TIME:MSG]...\n"
       "  vstrender PLUGIN.so --info\n"
       "  vstrender --demo OUT.wav [PLUGIN.so]\n"
-      "TIME is seconds, as in 2, 4.5s or 250ms.");
+      "TIME is seconds, as in 2, 4.5s or 250ms.\n"
+      "Exit status: 0 rendered, 1 failed while loading or rendering, 2 bad command line.");
+  app.set_version_flag("--version", std::string("vstrender ") + VSTRENDER_VERSION);
   app.add_option("PLUGIN", options.pluginPath, "VST 2 plug-in library")->type_name("FILE");
   auto* output =
       app.add_option(
@@ -104,15 +111,21 @@ std::optional<Options> parseOptions(int argc, char** argv) {
           ->check(CLI::Range(1, kMaxBlockSize))
           ->type_name("N");
   auto* parameterOption =
-      app.add_option("-p,--param", parameters, "Set parameter INDEX to VALUE (0 to 1)")
-          ->type_name("INDEX=VALUE");
+      app.add_option("-p,--param", parameters,
+                     "Set a parameter, by name or index, to VALUE before rendering, or at TIME "
+                     "(at the first block that starts then or later); repeatable")
+          ->type_name("NAME=VALUE[@TIME]");
+  auto* bitsOption = app.add_option("--bits", bits,
+                                    "Output samples: 16, 24, 32 (integer, clipped at full scale) "
+                                    "or float (default; 24 for FLAC)")
+                         ->type_name("BITS");
   auto* program =
       app.add_option("--program", options.program, "Select this program before rendering")
           ->check(CLI::NonNegativeNumber)
           ->type_name("N");
 
   for (CLI::Option* excluded : {output, info, input, signalOption, channels, lengthOption,
-                                tailOption, midi, eventOption, rate, parameterOption, program}) {
+                                tailOption, midi, eventOption, rate, parameterOption, program, bitsOption}) {
     demo->excludes(excluded);
   }
   output->excludes(info);
@@ -125,22 +138,23 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       app.exit(e);
       return std::nullopt;
     }
-    throw UserError(e.what());
+    throw UsageError(e.what());
   }
 
   if (options.demoPath.empty() && !options.info && options.outputPath.empty()) {
-    throw UserError("give --output FILE, --info or --demo FILE (see --help)");
+    throw UsageError("give --output FILE, --info or --demo FILE (see --help)");
   }
   if (options.demoPath.empty() && options.pluginPath.empty()) {
-    throw UserError("give the path of a VST 2 plug-in library (see --help)");
+    throw UsageError("give the path of a VST 2 plug-in library (see --help)");
   }
+  if (!bits.empty()) options.bits = parseSampleBits(bits);
   if (!signal.empty()) options.signal = parseSignalOption(signal);
   if (!length.empty()) options.lengthSeconds = boundedTime(length, "--length");
   if (!tail.empty()) options.tailSeconds = boundedTime(tail, "--tail");
   for (const std::string& text : events) {
     options.events.push_back(parseEventOption(text));
     if (options.events.back().seconds > kMaxSeconds)
-      throw UserError("--event " + text + ": later than 24 hours");
+      throw UsageError("--event " + text + ": later than 24 hours");
   }
   for (const std::string& text : parameters) options.parameters.push_back(parseParameter(text));
   if (*rate) options.sampleRate = sampleRate;

@@ -32,18 +32,18 @@ void configure(Plugin& plugin, const RenderJob& job, int inputsPassed) {
   plugin.setBlockSize(job.blockSize);
   if (job.program >= 0) {
     if (job.program >= effect.numPrograms) {
-      throw UserError("--program " + std::to_string(job.program) + ": the plug-in has " +
+      throw UsageError("--program " + std::to_string(job.program) + ": the plug-in has " +
                       std::to_string(effect.numPrograms) + " programs (0 to " +
                       std::to_string(effect.numPrograms - 1) + ")");
     }
     plugin.dispatch(effSetProgram, 0, job.program);
   }
-  for (const auto& [index, value] : job.parameters) {
-    if (index >= effect.numParams) {
-      throw UserError("--param " + std::to_string(index) + ": the plug-in has " +
-                      std::to_string(effect.numParams) + " parameters");
+  for (const ParameterChange& change : job.parameters) {
+    if (change.index < 0 || change.index >= effect.numParams) {
+      throw UsageError("--param " + std::to_string(change.index) + ": the plug-in has " +
+                       std::to_string(effect.numParams) + " parameters");
     }
-    plugin.setParameter(index, value);
+    if (change.frame < 0) plugin.setParameter(change.index, change.value);
   }
   for (int i = 0; i < inputsPassed; ++i) plugin.dispatch(effConnectInput, i, 1);
   for (int i = 0; i < effect.numOutputs; ++i) plugin.dispatch(effConnectOutput, i, 1);
@@ -76,12 +76,23 @@ RenderReport render(Plugin& plugin, const RenderJob& job, AudioSink& sink,
 
   const std::vector<FramedEvent> events = eventsInFrames(job.events, job.sampleRate);
   size_t nextEvent = 0;
+  std::vector<ParameterChange> automation;
+  for (const ParameterChange& change : job.parameters) {
+    if (change.frame >= 0) automation.push_back(change);
+  }
+  std::stable_sort(automation.begin(), automation.end(),
+                   [](const auto& a, const auto& b) { return a.frame < b.frame; });
+  size_t nextChange = 0;
   EventList list;
 
   plugin.resume();
   for (int64_t start = 0; start < job.totalFrames; start += job.blockSize) {
     const int frames = static_cast<int>(std::min<int64_t>(job.blockSize, job.totalFrames - start));
 
+    while (nextChange < automation.size() && automation[nextChange].frame <= start) {
+      plugin.setParameter(automation[nextChange].index, automation[nextChange].value);
+      ++nextChange;
+    }
     list.clear();
     while (nextEvent < events.size() && events[nextEvent].frame < start + frames) {
       list.add(events[nextEvent].event,
@@ -107,6 +118,7 @@ RenderReport render(Plugin& plugin, const RenderJob& job, AudioSink& sink,
   }
   plugin.suspend();
   report.eventsPastEnd = static_cast<int64_t>(events.size() - nextEvent);
+  report.changesPastEnd = static_cast<int64_t>(automation.size() - nextChange);
   return report;
 }
 

@@ -21,6 +21,15 @@ class AudioSink {
   virtual void write(const float* const* channels, int frames) = 0;
 };
 
+// A parameter value set before rendering (frame -1), or automation: set at
+// the first block boundary at or after `frame`, as a DAW's block-wise
+// automation does.
+struct ParameterChange {
+  int index = 0;
+  float value = 0.0f;
+  int64_t frame = -1;
+};
+
 struct RenderJob {
   std::shared_ptr<const InputSource> input;  // frames past its end are silence
   double sampleRate = 44100.0;
@@ -28,13 +37,14 @@ struct RenderJob {
   int64_t totalFrames = 0;
   int blockSize = 512;
   int program = -1;  // -1 keeps the plug-in's own choice
-  std::vector<std::pair<int, float>> parameters;
+  std::vector<ParameterChange> parameters;
 };
 
 struct RenderReport {
   int inputsPassed = 0;
   int64_t eventsSent = 0;
   int64_t eventsPastEnd = 0;  // events at or after the last frame, not sent
+  int64_t changesPastEnd = 0;  // automation after the last block's start, not applied
 };
 
 using ProgressCallback = std::function<void(int64_t framesDone, int64_t totalFrames)>;
@@ -44,7 +54,7 @@ using ProgressCallback = std::function<void(int64_t framesDone, int64_t totalFra
 // declaring one input can be offered a stereo pair through effConnectInput.
 int inputsToPass(int declaredInputs, int sourceChannels);
 
-// Drives the plug-in from sample rate to suspend; throws UserError for a
+// Drives the plug-in from sample rate to suspend; throws UsageError for a
 // program or parameter index that the plug-in does not have.
 RenderReport render(Plugin& plugin, const RenderJob& job, AudioSink& sink,
                     const ProgressCallback& progress = nullptr);

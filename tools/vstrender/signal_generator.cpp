@@ -30,7 +30,7 @@ SignalSettings parseSignalOption(const std::string& text) {
   const std::string option = "--signal " + text;
   SignalSettings settings;
   if (kind == "silence" || kind == "noise") {
-    if (hasArgument) throw UserError(option + ": " + kind + " takes no argument");
+    if (hasArgument) throw UsageError(option + ": " + kind + " takes no argument");
     settings.kind =
         kind == "silence" ? SignalSettings::Kind::kSilence : SignalSettings::Kind::kNoise;
   } else if (kind == "sine") {
@@ -40,15 +40,15 @@ SignalSettings parseSignalOption(const std::string& text) {
       settings.frequency = std::strtod(argument.c_str(), &end);
       if (argument.empty() || *end != '\0' ||
           !(settings.frequency > 0.0 && settings.frequency < 1e6)) {
-        throw UserError(option + ": frequency '" + argument + "' is not a number of Hz above 0");
+        throw UsageError(option + ": frequency '" + argument + "' is not a number of Hz above 0");
       }
     }
   } else if (kind == "impulses") {
     settings.kind = SignalSettings::Kind::kImpulses;
     if (hasArgument) settings.intervalSeconds = parseTime(argument, option);
-    if (settings.intervalSeconds <= 0.0) throw UserError(option + ": interval must be above 0");
+    if (settings.intervalSeconds <= 0.0) throw UsageError(option + ": interval must be above 0");
   } else {
-    throw UserError(option + ": unknown signal (use silence, sine[:HZ], noise or impulses[:TIME])");
+    throw UsageError(option + ": unknown signal (use silence, sine[:HZ], noise or impulses[:TIME])");
   }
   return settings;
 }

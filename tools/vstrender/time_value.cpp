@@ -22,9 +22,9 @@ double parseTime(const std::string& text, const std::string& what) {
   char* end = nullptr;
   const double value = plainNumber ? std::strtod(number.c_str(), &end) : NAN;
   if (!plainNumber || *end != '\0' || !std::isfinite(value)) {
-    throw UserError(what + ": '" + text + "' is not a time (use 2, 4.5s or 250ms)");
+    throw UsageError(what + ": '" + text + "' is not a time (use 2, 4.5s or 250ms)");
   }
-  if (value < 0.0) throw UserError(what + ": time '" + text + "' is negative");
+  if (value < 0.0) throw UsageError(what + ": time '" + text + "' is negative");
   return value * scale;
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "test_support.h"
 #include "user_error.h"
 
@@ -75,6 +79,102 @@ TEST(AudioFileTest, OnlyACommittedFileAppearsUnderItsName) {
   writer.commit();
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"done.flac"});
   EXPECT_EQ(readAudioFile(dir.path("done.flac")).frameCount(), 100);
+}
+
+// Integer samples end at full scale: what passes it is clipped and counted,
+// and so is a value that is not a number (written as silence). Float files
+// keep every value.
+TEST(AudioFileTest, IntegerFormatsClipAndCountWhatPassesFullScaleFloatFormatsKeepIt) {
+  struct Case {
+    const char* name;
+    SampleBits bits;
+    bool clips;
+  };
+  const Case cases[] = {
+      {"out.wav", SampleBits::k16, true},    {"out.wav", SampleBits::k24, true},
+      {"out.wav", SampleBits::k32, true},    {"out.aiff", SampleBits::k16, true},
+      {"out.flac", SampleBits::kDefault, true}, {"out.flac", SampleBits::k16, true},
+      {"out.wav", SampleBits::kDefault, false}, {"out.wav", SampleBits::kFloat, false},
+      {"out.aiff", SampleBits::kDefault, false}, {"out.w64", SampleBits::kDefault, false},
+      {"out.caf", SampleBits::kFloat, false},
+  };
+  const std::vector<float> samples = {0.5f, 1.5f, -2.0f, std::nanf(""), 1.0f, -1.0f, 0.25f};
+  const float* channels[] = {samples.data()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " bits " + std::to_string(static_cast<int>(c.bits)));
+    TempDir dir;
+    OutputSettings settings;
+    settings.bits = c.bits;
+    AudioFileWriter writer(dir.path(c.name), 1, 44100, settings);
+    writer.write(channels, static_cast<int>(samples.size()));
+    writer.commit();
+    const std::vector<float> read = readAudioFile(dir.path(c.name)).channels[0];
+    ASSERT_EQ(read.size(), samples.size());
+    if (c.clips) {
+      EXPECT_EQ(writer.clippedSamples(), 3);
+      EXPECT_NEAR(read[1], 1.0f, 1e-4f);
+      EXPECT_EQ(read[2], -1.0f);
+      EXPECT_EQ(read[3], 0.0f);
+      EXPECT_NEAR(read[4], 1.0f, 1e-4f);
+      EXPECT_EQ(read[6], 0.25f);
+    } else {
+      EXPECT_EQ(writer.clippedSamples(), 0);
+      EXPECT_EQ(read[1], 1.5f);
+      EXPECT_EQ(read[2], -2.0f);
+      EXPECT_TRUE(std::isnan(read[3]));
+    }
+  }
+}
+
+// A WAV file whose samples would pass the 32-bit sizes of its header is
+// written as RF64; the limit is lowered here so that a small file shows it.
+TEST(AudioFileTest, AWavPastTheLimitOfItsHeaderIsWrittenAsRf64) {
+  const std::vector<float> samples(100, 0.5f);
+  const float* channels[] = {samples.data(), samples.data()};
+  struct Case {
+    SampleBits bits;
+    int64_t expectedFrames;
+    const char* header;
+  };
+  // 100 stereo frames of float are 800 bytes, of 16-bit integers 400.
+  const Case cases[] = {{SampleBits::kDefault, 100, "RF64"},
+                        {SampleBits::kDefault, 50, "RIFF"},
+                        {SampleBits::k16, 100, "RIFF"},
+                        {SampleBits::k16, 200, "RF64"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.header) + " for " + std::to_string(c.expectedFrames) + " frames");
+    TempDir dir;
+    OutputSettings settings;
+    settings.bits = c.bits;
+    settings.expectedFrames = c.expectedFrames;
+    settings.wavDataLimit = 500;
+    AudioFileWriter writer(dir.path("out.wav"), 2, 44100, settings);
+    writer.write(channels, 100);
+    writer.commit();
+    const std::vector<uint8_t> bytes = testing::readBytes(dir.path("out.wav"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), c.header);
+    const AudioBuffer read = readAudioFile(dir.path("out.wav"));
+    EXPECT_EQ(read.frameCount(), 100);
+  }
+}
+
+// Reading block by block gives the file's samples wherever a block starts.
+TEST(AudioFileTest, AFileIsReadBlockByBlockInOrderOrNot) {
+  TempDir dir;
+  const AudioBuffer written = ramp(2, 1000);
+  testing::writeWav(dir.path("ramp.wav"), written);
+  const FileSource source(dir.path("ramp.wav"));
+  ASSERT_EQ(source.frameCount(), 1000);
+  for (const int64_t start : {0, 300, 100, 997}) {
+    SCOPED_TRACE(start);
+    const int frames = static_cast<int>(std::min<int64_t>(64, 1000 - start));
+    std::vector<float> block(frames);
+    for (int c = 0; c < 2; ++c) {
+      source.read(c, start, frames, block.data());
+      EXPECT_EQ(block, std::vector<float>(written.channels[c].begin() + start,
+                                          written.channels[c].begin() + start + frames));
+    }
+  }
 }
 
 TEST(AudioFileTest, RefusesOutputNamesItCannotWrite) {

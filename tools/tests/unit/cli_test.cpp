@@ -60,6 +60,44 @@ TEST(CommandLineTest, PlaysAMidiFileAndCommandLineEventsAtTheirTimes) {
   EXPECT_EQ(out.channels[0], expected);
 }
 
+// Automation lands on the first block boundary at or after its time: with
+// 4-frame blocks at 1000 Hz, 10 ms is frame 12.
+TEST(CommandLineTest, SetsParametersByNameOrIndexBeforeAndDuringTheRender) {
+  TempDir dir;
+  const ProcessResult result =
+      vstrender({PROBE_PLUGIN, "--length", "0.02", "--rate", "1000", "-b", "4", "-p", "1=0.25",
+                 "-p", "pan=0.5@10ms", "-p", "PAN=0.75@0.012", "-p", "Gain=1.5", "-o",
+                 dir.path("out.wav")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find(" | parameter values outside 0 to 1 passed on: Gain=1.5\n"),
+            std::string::npos)
+      << result.out;
+  const AudioBuffer out = readAudioFile(dir.path("out.wav"));
+  std::vector<float> expected(20, 0.25f);
+  std::fill(expected.begin() + 12, expected.end(), 0.75f);  // both changes, in their order
+  EXPECT_EQ(out.channels[1], expected);
+}
+
+TEST(CommandLineTest, AnIntegerFileClipsWhatPassesFullScaleAndSaysHowMuch) {
+  TempDir dir;
+  for (const char* name : {"out.flac", "out24.wav"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> arguments = {PROBE_PLUGIN, "--length", "0.01", "--rate", "1000",
+                                          "-p", "Pan=2", "-o", dir.path(name)};
+    if (std::string(name) == "out24.wav") arguments.insert(arguments.end(), {"--bits", "24"});
+    const ProcessResult result = vstrender(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find(" | 10 samples clipped | "), std::string::npos) << result.out;
+    EXPECT_NEAR(readAudioFile(dir.path(name)).channels[1][0], 1.0f, 1e-6f);
+  }
+}
+
+TEST(CommandLineTest, PrintsItsVersion) {
+  const ProcessResult result = vstrender({"--version"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, std::string("vstrender ") + VSTRENDER_EXPECTED_VERSION + "\n");
+}
+
 TEST(CommandLineTest, InfoShowsWhatAHostLearns) {
   const ProcessResult result = vstrender({PROBE_PLUGIN, "--info"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -101,9 +139,13 @@ std::string inDir(std::string text, const TempDir& dir) {
   return text;
 }
 
+constexpr int kFailed = 1;
+constexpr int kBadCommandLine = 2;
+
 struct Refusal {
   std::vector<std::string> arguments;  // "DIR" stands for the test's folder
   std::string message;                 // part of the one line on stderr
+  int exitCode = kFailed;
 };
 
 TEST(CommandLineTest, RefusesBadInputWithOneLineAndNoOutputFile) {
@@ -132,39 +174,44 @@ TEST(CommandLineTest, RefusesBadInputWithOneLineAndNoOutputFile) {
       {{probe, "-i", "DIR/text.wav", "-o", out}, "DIR/text.wav: cannot read audio"},
       {{probe, "-i", "DIR/cut.wav", "-o", out}, "DIR/cut.wav: truncated or corrupt audio data"},
       {{probe, "-i", "DIR", "-o", out}, "DIR: not a regular file"},
-      {{probe, "-i", "DIR/in.wav", "-r", "48000", "-o", out}, "does not resample"},
+      {{probe, "-i", "DIR/in.wav", "-r", "48000", "-o", out}, "does not resample", kBadCommandLine},
       {{probe, "--midi", "DIR/missing.mid", "-o", out}, "DIR/missing.mid: cannot open MIDI file"},
       {{probe, "--midi", "DIR/cut.mid", "-o", out}, "DIR/cut.mid: truncated"},
       {{probe, "--midi", "DIR/text.wav", "-o", out}, "DIR/text.wav: not a Standard MIDI File"},
-      {{probe, "--frobnicate", "-o", out}, "--frobnicate"},
-      {{probe, "--length", "1", "-r", "10", "-o", out}, "--rate"},
-      {{probe, "--length", "1", "-b", "0", "-o", out}, "--block-size"},
-      {{probe, "--length", "1", "--channels", "3", "-o", out}, "--channels"},
+      {{probe, "--frobnicate", "-o", out}, "--frobnicate", kBadCommandLine},
+      {{probe, "--length", "1", "-r", "10", "-o", out}, "--rate", kBadCommandLine},
+      {{probe, "--length", "1", "-b", "0", "-o", out}, "--block-size", kBadCommandLine},
+      {{probe, "--length", "1", "--channels", "3", "-o", out}, "--channels", kBadCommandLine},
       {{probe, "--length", "1", "-p", "2=0.5", "-o", out},
-       "--param 2: the plug-in has 2 parameters"},
-      {{probe, "--length", "1", "-p", "0=1.5", "-o", out},
-       "--param 0=1.5: value 1.5 is outside 0 to 1"},
-      {{probe, "--length", "1", "-p", "x", "-o", out}, "--param x"},
+       "--param 2=0.5: the plug-in has 2 parameters", kBadCommandLine},
+      {{probe, "--length", "1", "-p", "Nope=1", "-o", out},
+       "--param Nope=1: the plug-in has no parameter 'Nope' (it has Gain, Pan)", kBadCommandLine},
+      {{probe, "--length", "1", "--bits", "12", "-o", out}, "--bits 12", kBadCommandLine},
+      {{probe, "--length", "1", "--bits", "32", "-o", "DIR/out.flac"}, "FLAC holds 16 or 24 bits",
+       kBadCommandLine},
+      {{probe, "--length", "1", "--bits", "16", "-o", "DIR/out.ogg"}, "--bits does not apply",
+       kBadCommandLine},
+      {{probe, "--length", "1", "-p", "x", "-o", out}, "--param x", kBadCommandLine},
       {{probe, "--length", "1", "--program", "3", "-o", out},
-       "--program 3: the plug-in has 3 programs"},
-      {{probe, "--length", "1", "--program", "-1", "-o", out}, "--program"},
+       "--program 3: the plug-in has 3 programs", kBadCommandLine},
+      {{probe, "--length", "1", "--program", "-1", "-o", out}, "--program", kBadCommandLine},
       {{probe, "--length", "1", "--event", "1s:cc200=1", "-o", out},
-       "--event 1s:cc200=1: controller 200"},
-      {{probe, "--length", "-2", "-o", out}, "--length"},
-      {{probe, "--length", "forever", "-o", out}, "--length: 'forever' is not a time"},
-      {{probe, "--tail", "25h", "-o", out}, "--tail"},
+       "--event 1s:cc200=1: controller 200", kBadCommandLine},
+      {{probe, "--length", "-2", "-o", out}, "--length", kBadCommandLine},
+      {{probe, "--length", "forever", "-o", out}, "--length: 'forever' is not a time", kBadCommandLine},
+      {{probe, "--tail", "25h", "-o", out}, "--tail", kBadCommandLine},
       {{probe, "--signal", "square", "--length", "1", "-o", out},
-       "--signal square: unknown signal"},
-      {{probe, "-o", out}, "--length: give the length of the input"},
-      {{probe, "--length", "0", "-o", out}, "nothing to render"},
-      {{probe, "--length", "1", "-o", "DIR/out.xyz"}, "DIR/out.xyz: unknown output format"},
+       "--signal square: unknown signal", kBadCommandLine},
+      {{probe, "-o", out}, "--length: give the length of the input", kBadCommandLine},
+      {{probe, "--length", "0", "-o", out}, "nothing to render", kBadCommandLine},
+      {{probe, "--length", "1", "-o", "DIR/out.xyz"}, "DIR/out.xyz: unknown output format", kBadCommandLine},
       {{probe, "--length", "1", "-o", "DIR/missing/out.wav"}, "DIR/missing/out.wav: cannot write"},
-      {{probe, "-i", "DIR/in.wav", "--signal", "noise", "-o", out}, "--signal"},
+      {{probe, "-i", "DIR/in.wav", "--signal", "noise", "-o", out}, "--signal", kBadCommandLine},
       {{probe, "--demo", out},
        "--demo: " + probe + " has unique id 'Prob', not QuarvineVSTi's 'QvFb'"},
-      {{probe, "--info", "-o", out}, "--info"},
-      {{probe}, "give --output FILE, --info or --demo FILE"},
-      {{"-o", out}, "give the path of a VST 2 plug-in library"},
+      {{probe, "--info", "-o", out}, "--info", kBadCommandLine},
+      {{probe}, "give --output FILE, --info or --demo FILE", kBadCommandLine},
+      {{"-o", out}, "give the path of a VST 2 plug-in library", kBadCommandLine},
   };
   for (const Refusal& refusal : refusals) {
     std::vector<std::string> arguments;
@@ -172,7 +219,7 @@ TEST(CommandLineTest, RefusesBadInputWithOneLineAndNoOutputFile) {
     const std::string message = inDir(refusal.message, dir);
     SCOPED_TRACE(message);
     const ProcessResult result = vstrender(arguments);
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, refusal.exitCode);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.rfind("vstrender: ", 0), 0u) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
