@@ -4,21 +4,17 @@
 
 #include "create_instance.h"
 
-namespace {
-constexpr VstInt32 kUniqueId = fourCharCode('Q', 'v', 'F', 'b');
-}
-
 FeedbackLooper::FeedbackLooper(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
   programs = new (std::nothrow) LooperProgram[kNumPrograms];
   if (programs) setProgram(0);
   if (audioMaster) {
-    setNumInputs(1);
-    setNumOutputs(2);
+    setNumInputs(facts::kNumInputs);
+    setNumOutputs(facts::kNumOutputs);
     canProcessReplacing(true);
     hasVu(false);
     hasClip(false);
-    setUniqueID(kUniqueId);
+    setUniqueID(facts::kUniqueId);
   }
   engine = quarvine::LoopEngine::create();
 }

@@ -7,10 +7,9 @@
 #include "audio_effect_x.h"
 #include "loop_engine.h"
 #include "looper_program.h"
+#include "plugin_facts.h"
 
-enum LooperParameter : VstInt32 { kFeedback = 0, kLoopMix = 1, kDryMix = 2, kNumParams = 3 };
-
-constexpr VstInt32 kNumPrograms = 32;
+using facts::kNumPrograms;
 
 class FeedbackLooper : public AudioEffectX {
 public:

@@ -4,15 +4,10 @@
 
 #include "feedback_looper.h"
 
-namespace {
-
-constexpr char kEffectName[] = "QuarvineVSTi";
-constexpr char kVendorName[] = "Quarvine";
-constexpr char kProductName[] = "QuarvineVSTi Feedback Loop Instrument";
-constexpr VstInt32 kVendorVersion = 1;
-constexpr VstInt32 kNumOutputPins = 2;
-
-}  // namespace
+using facts::kEffectName;
+using facts::kProductName;
+using facts::kVendorName;
+using facts::kVendorVersion;
 
 bool FeedbackLooper::getEffectName(char* name) {
   std::strcpy(name, kEffectName);
@@ -35,7 +30,7 @@ VstInt32 FeedbackLooper::getVendorVersion() { return kVendorVersion; }
 // the host's record stays as the host left it. A negative pin index is no
 // output of this instrument and is answered like one past the last.
 bool FeedbackLooper::getOutputProperties(VstInt32 index, VstPinProperties* properties) {
-  if (index < 0 || index >= kNumOutputPins) return false;
+  if (index < 0 || index >= facts::kNumOutputs) return false;
   std::snprintf(properties->label, sizeof properties->label, "Vstx %1d", index + 1);
   properties->flags = kVstPinIsActive | kVstPinIsStereo;
   return true;

@@ -6,17 +6,6 @@
 
 namespace {
 
-struct ParameterText {
-  const char* name;
-  const char* label;
-};
-
-constexpr ParameterText kParameterTexts[kNumParams] = {
-    {"Feedback", "%"},
-    {"Loop Mix", "%"},
-    {"Dry Mix", "%"},
-};
-
 bool isParameter(VstInt32 index) { return index >= 0 && index < kNumParams; }
 
 }  // namespace
@@ -52,11 +41,11 @@ float FeedbackLooper::getParameter(VstInt32 index) {
 }
 
 void FeedbackLooper::getParameterName(VstInt32 index, char* text) {
-  if (isParameter(index)) std::strcpy(text, kParameterTexts[index].name);
+  if (isParameter(index)) std::strcpy(text, facts::kParameters[index].name);
 }
 
 void FeedbackLooper::getParameterLabel(VstInt32 index, char* label) {
-  if (isParameter(index)) std::strcpy(label, kParameterTexts[index].label);
+  if (isParameter(index)) std::strcpy(label, facts::kParameters[index].label);
 }
 
 void FeedbackLooper::getParameterDisplay(VstInt32 index, char* text) {

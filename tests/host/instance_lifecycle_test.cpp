@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "loaded_plugin.h"
+#include "plugin_facts.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(LoadedPlugin, MainAsksTheHostsVersionAndReturnsTheInstrumentsRecord) {
   EXPECT_EQ(effect->ioRatio, 1.0f);
   EXPECT_NE(effect->object, nullptr);
   EXPECT_EQ(effect->user, nullptr);
-  EXPECT_EQ(effect->uniqueID, fourCharCode('Q', 'v', 'F', 'b'));
+  EXPECT_EQ(effect->uniqueID, facts::kUniqueId);
   EXPECT_EQ(effect->version, 1);
   EXPECT_EQ(std::vector<char>(effect->future, effect->future + sizeof effect->future),
             std::vector<char>(60, 0));
@@ -61,7 +62,7 @@ TEST_F(LoadedPlugin, MainAsksTheHostsVersionAndReturnsTheInstrumentsRecord) {
   EXPECT_EQ(effect->getParameter(effect, 2), 0.0f);
   char name[64] = {};
   EXPECT_EQ(dispatch(effect, effGetEffectName, 0, 0, name), 1);
-  EXPECT_STREQ(name, "QuarvineVSTi");
+  EXPECT_STREQ(name, facts::kEffectName);
 }
 
 TEST_F(LoadedPlugin, AHostAnsweringZeroToTheVersionQueryGetsNoInstance) {

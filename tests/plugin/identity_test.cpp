@@ -29,8 +29,8 @@ protected:
 };
 
 TEST_F(Identity, TextsNameTheInstrumentAndItsMaker) {
-  EXPECT_EQ(text(effGetEffectName), "QuarvineVSTi");
-  EXPECT_EQ(text(effGetProductString), "QuarvineVSTi Feedback Loop Instrument");
+  EXPECT_EQ(text(effGetEffectName), facts::kEffectName);
+  EXPECT_EQ(text(effGetProductString), facts::kProductName);
   const std::string vendor = text(effGetVendorString);
   EXPECT_FALSE(vendor.empty());
   EXPECT_LT(vendor.size(), 64u);

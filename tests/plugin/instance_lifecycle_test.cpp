@@ -38,7 +38,7 @@ TEST_F(InstanceLifecycle, NewInstanceTellsItsIdentityAndHoldsProgramZeroAndASile
   EXPECT_EQ(record->numInputs, 1);
   EXPECT_EQ(record->numOutputs, 2);
   EXPECT_EQ(record->flags, effFlagsCanReplacing);
-  EXPECT_EQ(record->uniqueID, fourCharCode('Q', 'v', 'F', 'b'));
+  EXPECT_EQ(record->uniqueID, facts::kUniqueId);
   EXPECT_EQ(record->version, 1);
   EXPECT_EQ(record->object, static_cast<AudioEffect*>(looper));
   expectInitialState(*looper);

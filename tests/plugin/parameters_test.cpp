@@ -31,14 +31,14 @@ TEST_F(Parameters, EachHasItsNameLabelAndTheDefaultProgramsValue) {
     const char* display;
   };
   const Case cases[] = {
-      {kFeedback, "Feedback", 0.95f, "0.949999"},
-      {kLoopMix, "Loop Mix", 1.0f, "1.000000"},
-      {kDryMix, "Dry Mix", 0.0f, "0.000000"},
+      {kFeedback, facts::kParameters[kFeedback].name, 0.95f, "0.949999"},
+      {kLoopMix, facts::kParameters[kLoopMix].name, 1.0f, "1.000000"},
+      {kDryMix, facts::kParameters[kDryMix].name, 0.0f, "0.000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(text(effGetParamName, c.index), c.name);
-    EXPECT_EQ(text(effGetParamLabel, c.index), "%");
+    EXPECT_EQ(text(effGetParamLabel, c.index), facts::kParameters[c.index].label);
     EXPECT_EQ(parameter(c.index), c.value);
     EXPECT_EQ(text(effGetParamDisplay, c.index), c.display);
     EXPECT_EQ(dispatch(effCanBeAutomated, c.index), 1);
