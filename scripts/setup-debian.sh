@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
   cmake g++ make binutils pkg-config
   googletest libbenchmark-dev
-  libsndfile1-dev libcli11-dev
+  libsndfile1-dev libcli11-dev help2man
 )
 test_packages=(
   # Linux i386: the cross compiler, and the i386 runtime its tests run on.
