@@ -43,13 +43,14 @@ void FeedbackLooper::processReplacing(float** inputs, float** outputs, VstInt32 
   // Many hosts pass exactly as many input pointers as the plug-in declares,
   // which is one. The second entry is read only once the host has said that
   // it passes a second input; until then every block is one channel.
-  const float* secondInput = secondInputConnected ? inputs[1] : nullptr;
+  const float* secondInput = secondInputConnected.load(kRelaxed) ? inputs[1] : nullptr;
   engine->processReplacing(inputs[0], secondInput, outputs[0], outputs[1], sampleFrames,
-                           {feedback, loopMix, dryMix});
+                           {feedback.load(kRelaxed), loopMix.load(kRelaxed),
+                            dryMix.load(kRelaxed)});
 }
 
 void FeedbackLooper::inputConnected(VstInt32 index, bool state) {
-  if (index == 1) secondInputConnected = state;
+  if (index == 1) secondInputConnected.store(state, kRelaxed);
 }
 
 VstInt32 FeedbackLooper::processEvents(VstEvents* events) {

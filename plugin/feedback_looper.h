@@ -2,6 +2,7 @@
 // loop engine and the program bank, and adapts the host's calls to them.
 #pragma once
 
+#include <atomic>
 #include <optional>
 
 #include "audio_effect_x.h"
@@ -48,12 +49,21 @@ public:
   const quarvine::LoopEngine& loopEngine() const { return *engine; }
 
 private:
-  float feedback = 0.0f;
-  float loopMix = 0.0f;
-  float dryMix = 0.0f;
+  // The live parameter values and the second-input flag are written from
+  // whatever thread the host changes them in while the audio thread plays
+  // a block: atomics, each read once at the start of a block. Relaxed
+  // ordering is enough, as each is one value on its own; no lock, and on
+  // every platform built plain loads and stores.
+  static_assert(std::atomic<float>::is_always_lock_free);
+  static_assert(std::atomic<bool>::is_always_lock_free);
+  static constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
+
+  std::atomic<float> feedback{0.0f};
+  std::atomic<float> loopMix{0.0f};
+  std::atomic<float> dryMix{0.0f};
   // Present in every complete instance, which is the only kind a host gets.
   std::optional<quarvine::LoopEngine> engine;
   LooperProgram* programs = nullptr;
   // Set once the host has said that it passes a second input.
-  bool secondInputConnected = false;
+  std::atomic<bool> secondInputConnected{false};
 };

@@ -14,13 +14,16 @@ void FeedbackLooper::setParameter(VstInt32 index, float value) {
   LooperProgram& program = programs[curProgram];
   switch (index) {
     case kFeedback:
-      program.feedback = feedback = value;
+      program.feedback = value;
+      feedback.store(value, kRelaxed);
       break;
     case kLoopMix:
-      program.loopMix = loopMix = value;
+      program.loopMix = value;
+      loopMix.store(value, kRelaxed);
       break;
     case kDryMix:
-      program.dryMix = dryMix = value;
+      program.dryMix = value;
+      dryMix.store(value, kRelaxed);
       break;
     default:
       break;
@@ -30,11 +33,11 @@ void FeedbackLooper::setParameter(VstInt32 index, float value) {
 float FeedbackLooper::getParameter(VstInt32 index) {
   switch (index) {
     case kFeedback:
-      return feedback;
+      return feedback.load(kRelaxed);
     case kLoopMix:
-      return loopMix;
+      return loopMix.load(kRelaxed);
     case kDryMix:
-      return dryMix;
+      return dryMix.load(kRelaxed);
     default:
       return 0.0f;
   }

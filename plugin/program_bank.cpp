@@ -15,9 +15,11 @@ void FeedbackLooper::setProgram(VstInt32 program) {
   if (!isProgram(program)) return;
   curProgram = program;
   const LooperProgram& selected = programs[program];
-  feedback = selected.feedback;
-  loopMix = selected.loopMix;
-  dryMix = selected.dryMix;
+  // Three stores: a block that starts while they are made may play with
+  // some values of the new program and some of the old, for that block only.
+  feedback.store(selected.feedback, kRelaxed);
+  loopMix.store(selected.loopMix, kRelaxed);
+  dryMix.store(selected.dryMix, kRelaxed);
 }
 
 // A longer name is cut to what the record holds: 23 characters and the zero.
