@@ -80,7 +80,8 @@ enum VstAEffectFlags : VstInt32 {
 };
 
 // Requests from the host to the plug-in (the dispatcher's opcode). Opcodes
-// 16, 17, 18, 20 and 21 are retired editor requests and carry no name here.
+// 16, 17, 18, 20 and 21 are retired editor requests and carry no name here;
+// neither the plug-in nor vstrender uses 59 to 66, which are left out.
 enum AEffectOpcodes : VstInt32 {
   effOpen = 0,
   effClose = 1,
@@ -136,6 +137,8 @@ enum AEffectOpcodes : VstInt32 {
   effGetParameterProperties = 56,
   effKeysRequired = 57,
   effGetVstVersion = 58,
+  effBeginSetProgram = 67,
+  effEndSetProgram = 68,
 };
 
 // Requests from the plug-in to the host (the callback's opcode). 5, 8, 9 and

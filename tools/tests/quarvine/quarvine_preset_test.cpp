@@ -1,0 +1,167 @@
+// QuarvineVSTi's programs through program and bank files: it keeps its
+// programs as parameter values and names, in a bank of 32.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "plugin.h"
+#include "preset_file.h"
+#include "preset_io.h"
+#include "test_support.h"
+#include "user_error.h"
+
+namespace vstrender {
+namespace {
+
+using testing::TempDir;
+
+constexpr int kPrograms = 32;
+constexpr std::array<float, 3> kValues = {0.3f, 0.7f, 0.125f};
+
+std::array<float, 3> parameters(Plugin& plugin) {
+  return {plugin.parameter(0), plugin.parameter(1), plugin.parameter(2)};
+}
+
+std::string programName(Plugin& plugin, int program) {
+  return plugin.text(effGetProgramNameIndexed, program);
+}
+
+TEST(QuarvinePresetTest, AProgramSavedFromOneInstanceLoadsIntoTheSameProgramOfAnother) {
+  TempDir dir;
+  const std::string path = dir.path("slow fade.fxp");
+  {
+    Plugin saved(QUARVINE_PLUGIN);
+    saved.dispatch(effSetProgram, 0, 5);
+    for (int i = 0; i < 3; ++i) saved.setParameter(i, kValues[i]);
+    char name[] = "Slow Fade";
+    saved.dispatch(effSetProgramName, 0, 0, name);
+    savePreset(saved, path);
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"slow fade.fxp"});
+  const PresetFile file = parsePresetFile(testing::readBytes(path));
+  EXPECT_EQ(file.form, PresetForm::kProgramValues);
+  EXPECT_EQ(file.program.name, "Slow Fade");
+
+  Plugin loaded(QUARVINE_PLUGIN);
+  EXPECT_EQ(file.uniqueId, loaded.effect().uniqueID);
+  EXPECT_EQ(file.pluginVersion, loaded.effect().version);
+  const std::array<float, 3> defaults = parameters(loaded);
+  loaded.dispatch(effSetProgram, 0, 2);
+  loadPreset(loaded, path);
+  EXPECT_EQ(parameters(loaded), kValues);
+  EXPECT_EQ(loaded.text(effGetProgramName), "Slow Fade");
+  EXPECT_EQ(programName(loaded, 2), "Slow Fade");
+  // Only the selected program took the file.
+  loaded.dispatch(effSetProgram, 0, 0);
+  EXPECT_EQ(parameters(loaded), defaults);
+  EXPECT_EQ(programName(loaded, 0), "Basic");
+}
+
+PresetFile bankFor(const Plugin& plugin, size_t programs, int32_t current) {
+  PresetFile bank;
+  bank.form = PresetForm::kBankPrograms;
+  bank.uniqueId = plugin.effect().uniqueID;
+  bank.currentProgram = current;
+  for (size_t i = 0; i < programs; ++i) {
+    const float step = static_cast<float>(i) / 64.0f;
+    bank.programs.push_back({"Program " + std::to_string(i), {step, 0.5f + step, 0.25f - step}});
+  }
+  return bank;
+}
+
+TEST(QuarvinePresetTest, ABankFillsTheProgramsFromTheFirstAndSelectsItsCurrentOne) {
+  TempDir dir;
+  const std::string path = dir.path("bank.fxb");
+  Plugin plugin(QUARVINE_PLUGIN);
+  const PresetFile bank = bankFor(plugin, 3, 1);
+  testing::writeBytes(path, serializePresetFile(bank));
+
+  loadPreset(plugin, path);
+  EXPECT_EQ(plugin.dispatch(effGetProgram), 1);
+  EXPECT_EQ(plugin.text(effGetProgramName), "Program 1");
+  for (int i = 0; i < 3; ++i) {
+    plugin.dispatch(effSetProgram, 0, i);
+    const std::vector<float>& values = bank.programs[i].parameters;
+    EXPECT_EQ(parameters(plugin), (std::array<float, 3>{values[0], values[1], values[2]})) << i;
+    EXPECT_EQ(programName(plugin, i), bank.programs[i].name);
+  }
+  EXPECT_EQ(programName(plugin, 3), "Basic");
+}
+
+TEST(QuarvinePresetTest, FilesThatDoNotFitAreRefusedBeforeTheyChangeAnything) {
+  TempDir dir;
+  Plugin plugin(QUARVINE_PLUGIN);
+  const int32_t id = plugin.effect().uniqueID;
+
+  PresetFile otherPlugin;
+  otherPlugin.uniqueId = id ^ 1;
+  otherPlugin.program.parameters = {0.5f};
+  PresetFile chunk;
+  chunk.form = PresetForm::kProgramChunk;
+  chunk.uniqueId = id;
+  chunk.chunk = {1, 2, 3};
+  PresetFile bankChunk = chunk;
+  bankChunk.form = PresetForm::kBankChunk;
+  PresetFile fourValues;
+  fourValues.uniqueId = id;
+  fourValues.program.parameters = {0.5f, 0.5f, 0.5f, 0.5f};
+  // The second program is at fault; the first must not reach the plug-in either.
+  PresetFile badSecondProgram = bankFor(plugin, 2, 0);
+  badSecondProgram.programs[1].parameters.push_back(0.0f);
+  const PresetFile tooManyPrograms = bankFor(plugin, kPrograms + 1, 0);
+  const PresetFile currentOutside = bankFor(plugin, 2, kPrograms);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"other.fxp", serializePresetFile(otherPlugin), "belongs to the plug-in with unique id"},
+      {"chunk.fxp", serializePresetFile(chunk),
+       "holds a program chunk, but the plug-in does not take chunks"},
+      {"chunk.fxb", serializePresetFile(bankChunk),
+       "holds a bank chunk, but the plug-in does not take chunks"},
+      {"four.fxp", serializePresetFile(fourValues),
+       "holds 4 parameter values, but the plug-in has 3 parameters"},
+      {"bad second.fxb", serializePresetFile(badSecondProgram),
+       ": program 1 holds 4 parameter values, but the plug-in has 3 parameters"},
+      {"33.fxb", serializePresetFile(tooManyPrograms), "holds 33 programs, but the plug-in has 32"},
+      {"current.fxb", serializePresetFile(currentOutside),
+       "its current program 32 is not one of the plug-in's 32 programs"},
+      {"cut.fxp", std::vector<uint8_t>(8, 0), "not a VST preset"},
+  };
+  const std::array<float, 3> before = parameters(plugin);
+  for (const Case& c : cases) {
+    const std::string path = dir.path(c.name);
+    testing::writeBytes(path, c.bytes);
+    try {
+      loadPreset(plugin, path);
+      ADD_FAILURE() << c.name << ": loaded";
+    } catch (const UserError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(parameters(plugin), before) << c.name;
+    EXPECT_EQ(plugin.dispatch(effGetProgram), 0) << c.name;
+    EXPECT_EQ(programName(plugin, 0), "Basic") << c.name;
+  }
+  EXPECT_THROW(loadPreset(plugin, dir.path("missing.fxp")), UserError);
+  EXPECT_THROW(loadPreset(plugin, dir.root()), UserError);
+}
+
+TEST(QuarvinePresetTest, ASaveThatCannotBeWrittenNamesTheFileAndLeavesNothingBehind) {
+  TempDir dir;
+  Plugin plugin(QUARVINE_PLUGIN);
+  const std::string path = dir.path("no such folder/program.fxp");
+  try {
+    savePreset(plugin, path);
+    ADD_FAILURE() << "saved";
+  } catch (const UserError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(path + ": cannot write", 0), 0u) << e.what();
+  }
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+}  // namespace
+}  // namespace vstrender

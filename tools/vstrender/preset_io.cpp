@@ -1,0 +1,179 @@
+#include "preset_io.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "plugin_info.h"
+#include "preset_file.h"
+#include "user_error.h"
+
+namespace vstrender {
+namespace {
+
+constexpr VstInt32 kProgramChunkIndex = 1;
+constexpr VstInt32 kBankChunkIndex = 0;
+
+PresetFile readPresetFile(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) throw UserError(path + ": no such preset file");
+  if (!S_ISREG(status.st_mode)) throw UserError(path + ": not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UserError(path + ": cannot open preset file");
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  if (in.bad()) throw UserError(path + ": cannot read preset file");
+  try {
+    return parsePresetFile(bytes);
+  } catch (const std::runtime_error& e) {
+    throw UserError(path + ": " + e.what());
+  }
+}
+
+void checkValueCount(const PresetProgram& program, const AEffect& effect,
+                     const std::string& where) {
+  if (static_cast<int64_t>(program.parameters.size()) > effect.numParams) {
+    throw UserError(where + " holds " + std::to_string(program.parameters.size()) +
+                    " parameter values, but the plug-in has " + std::to_string(effect.numParams) +
+                    " parameters");
+  }
+}
+
+void checkFits(const PresetFile& preset, const AEffect& effect, const std::string& path) {
+  if (preset.uniqueId != effect.uniqueID) {
+    throw UserError(path + ": belongs to the plug-in with unique id " +
+                    fourCharText(preset.uniqueId) + ", not to this one (" +
+                    fourCharText(effect.uniqueID) + ")");
+  }
+  if (isChunk(preset.form) && !(effect.flags & effFlagsProgramChunks)) {
+    throw UserError(path + ": holds a " + (isBank(preset.form) ? "bank" : "program") +
+                    " chunk, but the plug-in does not take chunks");
+  }
+  if (preset.form == PresetForm::kProgramValues)
+    checkValueCount(preset.program, effect, path + ":");
+  if (preset.form == PresetForm::kBankPrograms) {
+    if (static_cast<int64_t>(preset.programs.size()) > effect.numPrograms) {
+      throw UserError(path + ": holds " + std::to_string(preset.programs.size()) +
+                      " programs, but the plug-in has " + std::to_string(effect.numPrograms));
+    }
+    for (size_t i = 0; i < preset.programs.size(); ++i)
+      checkValueCount(preset.programs[i], effect, path + ": program " + std::to_string(i));
+  }
+  // A plug-in without programs still has the one that it plays, program 0.
+  if (isBank(preset.form) && preset.currentProgram != 0 &&
+      (preset.currentProgram < 0 || preset.currentProgram >= effect.numPrograms)) {
+    throw UserError(path + ": its current program " + std::to_string(preset.currentProgram) +
+                    " is not one of the plug-in's " + std::to_string(effect.numPrograms) +
+                    " programs");
+  }
+}
+
+void setChunk(Plugin& plugin, VstInt32 index, const std::vector<uint8_t>& chunk) {
+  // The plug-in takes a pointer to data that it may not change; it gets a copy.
+  std::vector<uint8_t> data = chunk;
+  plugin.dispatch(effSetChunk, index, static_cast<VstIntPtr>(data.size()), data.data());
+}
+
+void setProgramName(Plugin& plugin, const std::string& name) {
+  std::vector<char> text(name.begin(), name.end());
+  text.push_back('\0');
+  plugin.dispatch(effSetProgramName, 0, 0, text.data());
+}
+
+void loadValues(Plugin& plugin, const PresetProgram& program) {
+  plugin.dispatch(effBeginSetProgram);
+  for (size_t i = 0; i < program.parameters.size(); ++i)
+    plugin.setParameter(static_cast<int>(i), program.parameters[i]);
+  setProgramName(plugin, program.name);
+  plugin.dispatch(effEndSetProgram);
+}
+
+void selectProgram(Plugin& plugin, int32_t program) {
+  if (plugin.effect().numPrograms > 0) plugin.dispatch(effSetProgram, 0, program);
+}
+
+std::vector<uint8_t> programChunk(Plugin& plugin, const std::string& path) {
+  void* data = nullptr;
+  const VstIntPtr size = plugin.dispatch(effGetChunk, kProgramChunkIndex, 0, &data);
+  if (size <= 0 || data == nullptr) throw UserError(path + ": the plug-in gave no program chunk");
+  if (static_cast<uint64_t>(size) > std::numeric_limits<uint32_t>::max()) {
+    throw UserError(path + ": the plug-in's program chunk of " + std::to_string(size) +
+                    " bytes is too large for a program file");
+  }
+  // The data belongs to the plug-in and lasts only until its next request.
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+void writeFileInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::string tempPath = path + ".part-" + std::to_string(getpid());
+  FILE* file = std::fopen(tempPath.c_str(), "wb");
+  if (file == nullptr) throw UserError(path + ": cannot write: " + std::strerror(errno));
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int writeError = errno;
+  if (std::fclose(file) != 0 || !written) {
+    std::remove(tempPath.c_str());
+    throw UserError(path + ": write failed: " + std::strerror(written ? errno : writeError));
+  }
+  if (std::rename(tempPath.c_str(), path.c_str()) != 0) {
+    std::remove(tempPath.c_str());
+    throw UserError(path + ": cannot rename the finished file into place");
+  }
+}
+
+}  // namespace
+
+void loadPreset(Plugin& plugin, const std::string& path) {
+  const PresetFile preset = readPresetFile(path);
+  checkFits(preset, plugin.effect(), path);
+  switch (preset.form) {
+    case PresetForm::kProgramValues:
+      loadValues(plugin, preset.program);
+      break;
+    case PresetForm::kProgramChunk:
+      plugin.dispatch(effBeginSetProgram);
+      setChunk(plugin, kProgramChunkIndex, preset.chunk);
+      setProgramName(plugin, preset.program.name);
+      plugin.dispatch(effEndSetProgram);
+      break;
+    case PresetForm::kBankPrograms:
+      for (size_t i = 0; i < preset.programs.size(); ++i) {
+        selectProgram(plugin, static_cast<int32_t>(i));
+        loadValues(plugin, preset.programs[i]);
+      }
+      selectProgram(plugin, preset.currentProgram);
+      break;
+    case PresetForm::kBankChunk:
+      setChunk(plugin, kBankChunkIndex, preset.chunk);
+      selectProgram(plugin, preset.currentProgram);
+      break;
+  }
+}
+
+void savePreset(Plugin& plugin, const std::string& path) {
+  const AEffect& effect = plugin.effect();
+  PresetFile preset;
+  preset.uniqueId = effect.uniqueID;
+  preset.pluginVersion = effect.version;
+  preset.program.name = plugin.text(effGetProgramName);
+  if (effect.flags & effFlagsProgramChunks) {
+    preset.form = PresetForm::kProgramChunk;
+    preset.chunk = programChunk(plugin, path);
+    preset.chunkCount = effect.numParams;
+  } else {
+    preset.form = PresetForm::kProgramValues;
+    for (int i = 0; i < effect.numParams; ++i)
+      preset.program.parameters.push_back(plugin.parameter(i));
+  }
+  writeFileInPlace(path, serializePresetFile(preset));
+}
+
+}  // namespace vstrender

@@ -1,0 +1,23 @@
+// Program and bank files between a file and a running plug-in, checked
+// against the plug-in before any of it reaches the plug-in.
+#pragma once
+
+#include <string>
+
+#include "plugin.h"
+
+namespace vstrender {
+
+// A program file goes into the plug-in's current program; a bank file into
+// its programs from the first on, after which the bank's current program is
+// selected. Throws UserError naming the file when it cannot be read, is
+// malformed, or does not fit the plug-in: another unique id, more parameters
+// or programs than the plug-in has, or a chunk for a plug-in without chunks.
+void loadPreset(Plugin& plugin, const std::string& path);
+
+// Writes the current program as a program file: the plug-in's chunk when it
+// keeps its programs in chunks, else its parameter values. The file appears
+// under its name only once complete. Throws UserError naming the file.
+void savePreset(Plugin& plugin, const std::string& path);
+
+}  // namespace vstrender
