@@ -34,7 +34,8 @@ struct ScanResult {
 };
 
 // Loads `path` in a child process that must answer within `timeLimit`; a
-// child that does not is killed.
+// child that does not is killed. The child is forked and runs plug-in code,
+// so call this while the process has a single thread.
 ScanResult scanLibrary(const std::string& path,
                        std::chrono::milliseconds timeLimit = kDefaultScanTimeLimit);
 
