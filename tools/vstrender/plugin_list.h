@@ -1,0 +1,19 @@
+// vstrender --list: every plug-in installed in the plug-in folders.
+#pragma once
+
+#include <chrono>
+#include <ostream>
+
+#include "plugin_scan.h"
+#include "plugin_search.h"
+
+namespace vstrender {
+
+// Scans each library that findLibraries finds: writes one scanResultLine
+// per plug-in to `out` and one per library it skipped to `err`, or one line
+// to `err` naming the folders when there is no library at all. Returns the
+// number of plug-ins listed.
+int listPlugins(const SearchEnvironment& environment, std::ostream& out, std::ostream& err,
+                std::chrono::milliseconds timeLimit = kDefaultScanTimeLimit);
+
+}  // namespace vstrender
