@@ -76,6 +76,8 @@ RenderJob makeDemoPerformance() {
   play(kArpeggio);
   play(kMelody);
   play(kHighNotes);
+  // Whole steps of 24-bit audio, so that a 24-bit file holds the phrases exactly.
+  for (float& sample : phrases) sample = std::round(sample * 0x1p23f) / 0x1p23f;
 
   RenderJob job;
   AudioBuffer input;

@@ -1,9 +1,12 @@
 // Audible behaviour of QuarvineVSTi, rendered end to end through vstrender.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "audio_file.h"
 #include "plugin.h"
@@ -154,6 +157,35 @@ TEST(QuarvineRenderTest, TheDemoRendersItsPerformance) {
                              demo.channels[0].begin() + static_cast<int64_t>(to * kRate));
   };
   EXPECT_GT(loud(30.0, 34.0), 0.1f);
+}
+
+TEST(QuarvineRenderTest, TheDemoFolderPlaysTheBuiltInPerformance) {
+  // demo/ holds the performance as an input file and a MIDI file; ordinary
+  // options play them into the very samples that --demo renders.
+  testing::TempDir dir;
+  const testing::ProcessResult builtIn =
+      testing::runProcess({VSTRENDER_BINARY, "--demo", dir.path("built_in.wav"), QUARVINE_PLUGIN});
+  ASSERT_EQ(builtIn.exitCode, 0) << builtIn.err;
+  const std::string demo = QUARVINE_DEMO_DIR;
+  const testing::ProcessResult fromFiles = testing::runProcess(
+      {VSTRENDER_BINARY, QUARVINE_PLUGIN, "-i", demo + "/phrases.flac", "--midi",
+       demo + "/performance.mid", "-p", "2=1", "-b", "441", "-o", dir.path("from_files.wav")});
+  ASSERT_EQ(fromFiles.exitCode, 0) << fromFiles.err;
+  EXPECT_EQ(fromFiles.err, "");
+
+  const AudioBuffer expected = readAudioFile(dir.path("built_in.wav"));
+  const AudioBuffer actual = readAudioFile(dir.path("from_files.wav"));
+  EXPECT_EQ(actual.sampleRate, expected.sampleRate);
+  ASSERT_EQ(actual.channelCount(), expected.channelCount());
+  for (int c = 0; c < expected.channelCount(); ++c) {
+    const std::vector<float>& want = expected.channels[c];
+    const std::vector<float>& got = actual.channels[c];
+    ASSERT_EQ(got.size(), want.size()) << "frames of output " << c + 1;
+    const auto differ = std::mismatch(got.begin(), got.end(), want.begin());
+    EXPECT_TRUE(differ.first == got.end())
+        << "output " << c + 1 << " first differs at frame " << differ.first - got.begin() << ": "
+        << *differ.first << " instead of " << *differ.second;
+  }
 }
 
 }  // namespace
