@@ -8,13 +8,16 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <vector>
 
 #include "audio_file.h"
-#include "demo_performance.h"
 #include "midi_file.h"
 #include "plugin_info.h"
+#include "plugin_list.h"
+#include "plugin_search.h"
+#include "preset_io.h"
 #include "progress_bar.h"
 #include "signal_generator.h"
 #include "signal_stats.h"
@@ -24,7 +27,6 @@ namespace vstrender {
 namespace {
 
 constexpr double kDefaultSampleRate = 44100.0;
-constexpr int32_t kQuarvineId = fourCharCode('Q', 'v', 'F', 'b');
 
 class FileSink : public AudioSink {
  public:
@@ -40,22 +42,6 @@ class FileSink : public AudioSink {
 };
 
 void note(const std::string& text) { std::fprintf(stderr, "vstrender: note: %s\n", text.c_str()); }
-
-bool fileExists(const std::string& path) {
-  struct stat status;
-  return !path.empty() && stat(path.c_str(), &status) == 0;
-}
-
-// The QuarvineVSTi library for --demo: the one given, else the one this
-// build made, else the one it installed.
-std::string demoPluginPath(const Options& options) {
-  if (!options.pluginPath.empty()) return options.pluginPath;
-  for (const char* candidate : {VSTRENDER_BUILT_PLUGIN, VSTRENDER_INSTALLED_PLUGIN}) {
-    if (fileExists(candidate)) return candidate;
-  }
-  throw UserError(std::string("--demo: QuarvineVSTi is neither at ") + VSTRENDER_BUILT_PLUGIN +
-                  " nor at " + VSTRENDER_INSTALLED_PLUGIN + "; build it or give its path");
-}
 
 std::string lowered(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -143,7 +129,7 @@ void renderToFile(Plugin& plugin, const RenderJob& job, const std::string& outpu
 }
 
 void runInfo(const Options& options, std::ostream& out) {
-  Plugin plugin(options.pluginPath);
+  Plugin plugin(resolvePlugin(options.plugin, processSearchEnvironment()));
   plugin.setSampleRate(static_cast<float>(options.sampleRate.value_or(kDefaultSampleRate)));
   plugin.setBlockSize(options.blockSize.value_or(kDefaultBlockSize));
   printPluginInfo(plugin, out);
@@ -189,26 +175,22 @@ void runRender(const Options& options, std::ostream& out) {
   if (job.totalFrames == 0)
     throw UsageError("nothing to render: the input is empty and --tail is 0");
 
-  Plugin plugin(options.pluginPath);
+  Plugin plugin(resolvePlugin(options.plugin, processSearchEnvironment()));
+  const std::string& pluginPath = plugin.library().path();
   if (!options.inputPath.empty() && plugin.effect().numInputs == 0) {
-    note(options.pluginPath + " has no audio inputs; " + options.inputPath +
-         " only sets the length");
+    note(pluginPath + " has no audio inputs; " + options.inputPath + " only sets the length");
   }
   std::vector<std::string> remarks;
   job.parameters = resolveParameters(plugin, options.parameters, job.sampleRate, remarks);
+  if (!options.presetPath.empty()) {
+    job.afterProgram = [&options](Plugin& p) { loadPreset(p, options.presetPath); };
+  }
   renderToFile(plugin, job, options.outputPath, out, options.bits, remarks);
+  if (!options.savePresetPath.empty()) savePreset(plugin, options.savePresetPath);
 }
 
-void runDemo(const Options& options, std::ostream& out) {
-  const std::string path = demoPluginPath(options);
-  Plugin plugin(path);
-  if (plugin.effect().uniqueID != kQuarvineId) {
-    throw UserError("--demo: " + path + " has unique id " + fourCharText(plugin.effect().uniqueID) +
-                    ", not QuarvineVSTi's 'QvFb'");
-  }
-  RenderJob job = makeDemoPerformance();
-  job.blockSize = options.blockSize.value_or(job.blockSize);
-  renderToFile(plugin, job, options.demoPath, out, SampleBits::kDefault, {});
+void runList(std::ostream& out) {
+  listPlugins(processSearchEnvironment(), out, std::cerr);
 }
 
 }  // namespace vstrender

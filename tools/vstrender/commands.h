@@ -1,4 +1,4 @@
-// What vstrender does for each of its modes: --info, a render, --demo.
+// What vstrender does for each of its modes: --info, --list, a render.
 #pragma once
 
 #include <ostream>
@@ -19,6 +19,7 @@ void renderToFile(Plugin& plugin, const RenderJob& job, const std::string& outpu
 
 void runInfo(const Options& options, std::ostream& out);
 void runRender(const Options& options, std::ostream& out);
-void runDemo(const Options& options, std::ostream& out);
+// Lists the installed plug-ins on `out`, the libraries it skipped on stderr.
+void runList(std::ostream& out);
 
 }  // namespace vstrender

@@ -1,5 +1,5 @@
-// Where the render's input comes from, read one block at a time: a file
-// held in memory or a signal computed on demand.
+// Where the render's input comes from, read one block at a time: audio held
+// in memory, a file (audio_file.h) or a signal computed on demand.
 #pragma once
 
 #include <algorithm>

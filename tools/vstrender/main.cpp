@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     if (!options) return 0;
     if (options->info) {
       runInfo(*options, std::cout);
-    } else if (!options->demoPath.empty()) {
-      runDemo(*options, std::cout);
+    } else if (options->list) {
+      runList(std::cout);
     } else {
       runRender(*options, std::cout);
     }

@@ -60,14 +60,18 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                "vstrender"};
   app.footer(
       "Forms:\n"
-      "  vstrender PLUGIN.so -o OUT.wav [-i IN.wav | --signal KIND] [--midi FILE] [--event "
+      "  vstrender PLUGIN -o OUT.wav [-i IN.wav | --signal KIND] [--midi FILE] [--event "
       "TIME:MSG]...\n"
-      "  vstrender PLUGIN.so --info\n"
-      "  vstrender --demo OUT.wav [PLUGIN.so]\n"
+      "  vstrender PLUGIN --info\n"
+      "  vstrender --list\n"
+      "PLUGIN is a library's path, or a plug-in's name or file name without .so, looked up\n"
+      "in the folders of VST_PATH and LXVST_PATH, else in ~/.vst, ~/.lxvst,\n"
+      "/usr/local/lib/vst, /usr/lib/vst, /usr/local/lib/lxvst and /usr/lib/lxvst.\n"
       "TIME is seconds, as in 2, 4.5s or 250ms.\n"
       "Exit status: 0 rendered, 1 failed while loading or rendering, 2 bad command line.");
   app.set_version_flag("--version", std::string("vstrender ") + VSTRENDER_VERSION);
-  app.add_option("PLUGIN", options.pluginPath, "VST 2 plug-in library")->type_name("FILE");
+  app.add_option("PLUGIN", options.plugin, "VST 2 plug-in: a library's path or a plug-in's name")
+      ->type_name("PLUGIN");
   auto* output =
       app.add_option(
              "-o,--output", options.outputPath,
@@ -75,9 +79,15 @@ std::optional<Options> parseOptions(int argc, char** argv) {
           ->type_name("FILE");
   auto* info =
       app.add_flag("--info", options.info, "Print what a host learns about the plug-in, then exit");
-  auto* demo = app.add_option("--demo", options.demoPath,
-                              "Render the built-in QuarvineVSTi performance into this file")
-                   ->type_name("FILE");
+  auto* list = app.add_flag("--list", options.list,
+                            "List the plug-ins in the plug-in folders, each loaded in a child "
+                            "process as a DAW's scanner does, then exit");
+  auto* preset = app.add_option("--preset", options.presetPath,
+                                "Load a program (.fxp) or bank (.fxb) file before rendering")
+                     ->type_name("FILE");
+  auto* savePreset = app.add_option("--save-preset", options.savePresetPath,
+                                    "Save the current program as a .fxp file after rendering")
+                         ->type_name("FILE");
   auto* input = app.add_option("-i,--input", options.inputPath, "Input audio file, mono or stereo")
                     ->type_name("FILE");
   auto* signalOption =
@@ -125,10 +135,11 @@ std::optional<Options> parseOptions(int argc, char** argv) {
           ->type_name("N");
 
   for (CLI::Option* excluded : {output, info, input, signalOption, channels, lengthOption,
-                                tailOption, midi, eventOption, rate, parameterOption, program, bitsOption}) {
-    demo->excludes(excluded);
+                                tailOption, midi, eventOption, rate, blockSizeOption,
+                                parameterOption, program, bitsOption, preset, savePreset}) {
+    list->excludes(excluded);
   }
-  output->excludes(info);
+  for (CLI::Option* excluded : {output, preset, savePreset}) info->excludes(excluded);
   for (CLI::Option* excluded : {signalOption, channels, lengthOption}) input->excludes(excluded);
 
   try {
@@ -141,11 +152,15 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     throw UsageError(e.what());
   }
 
-  if (options.demoPath.empty() && !options.info && options.outputPath.empty()) {
-    throw UsageError("give --output FILE, --info or --demo FILE (see --help)");
+  if (options.list) {
+    if (!options.plugin.empty()) throw UsageError("--list takes no PLUGIN");
+    return options;
   }
-  if (options.demoPath.empty() && options.pluginPath.empty()) {
-    throw UsageError("give the path of a VST 2 plug-in library (see --help)");
+  if (!options.info && options.outputPath.empty()) {
+    throw UsageError("give --output FILE, --info or --list (see --help)");
+  }
+  if (options.plugin.empty()) {
+    throw UsageError("give a VST 2 plug-in, by path or by name (see --help)");
   }
   if (!bits.empty()) options.bits = parseSampleBits(bits);
   if (!signal.empty()) options.signal = parseSignalOption(signal);

@@ -23,10 +23,12 @@ struct ParameterSetting {
 };
 
 struct Options {
-  std::string pluginPath;  // empty: for --demo, the QuarvineVSTi that was built or installed
+  std::string plugin;  // a path, or a name looked up in the plug-in folders
   std::string outputPath;
-  std::string demoPath;
   bool info = false;
+  bool list = false;
+  std::string presetPath;      // loaded before rendering
+  std::string savePresetPath;  // written after rendering
 
   std::string inputPath;
   std::optional<SignalSettings> signal;
@@ -37,7 +39,7 @@ struct Options {
   std::vector<TimedMidiEvent> events;  // from --event, in command-line order
 
   std::optional<int> sampleRate;
-  std::optional<int> blockSize;  // default: kDefaultBlockSize, or the demo's own
+  std::optional<int> blockSize;  // default: kDefaultBlockSize
   std::vector<ParameterSetting> parameters;  // in command-line order
   int program = -1;
   SampleBits bits = SampleBits::kDefault;

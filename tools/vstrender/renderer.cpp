@@ -38,6 +38,7 @@ void configure(Plugin& plugin, const RenderJob& job, int inputsPassed) {
     }
     plugin.dispatch(effSetProgram, 0, job.program);
   }
+  if (job.afterProgram) job.afterProgram(plugin);
   for (const ParameterChange& change : job.parameters) {
     if (change.index < 0 || change.index >= effect.numParams) {
       throw UsageError("--param " + std::to_string(change.index) + ": the plug-in has " +

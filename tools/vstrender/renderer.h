@@ -37,6 +37,9 @@ struct RenderJob {
   int64_t totalFrames = 0;
   int blockSize = 512;
   int program = -1;  // -1 keeps the plug-in's own choice
+  // Called once the program is selected, before any parameter is set: a
+  // preset goes into the program chosen.
+  std::function<void(Plugin&)> afterProgram;
   std::vector<ParameterChange> parameters;
 };
 

@@ -163,5 +163,26 @@ TEST(QuarvinePresetTest, ASaveThatCannotBeWrittenNamesTheFileAndLeavesNothingBeh
   EXPECT_TRUE(dir.entries().empty());
 }
 
+// Through the command line: a program saved after one render, loaded
+// before the next, comes out of it as the same file.
+TEST(QuarvinePresetTest, ARenderLoadsAndSavesPresetFiles) {
+  TempDir dir;
+  const auto render = [&](std::vector<std::string> extra) {
+    std::vector<std::string> arguments = {VSTRENDER_BINARY, QUARVINE_PLUGIN, "--length", "0.1",
+                                          "-o", dir.path("out.wav")};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return testing::runProcess(arguments);
+  };
+  testing::ProcessResult result =
+      render({"--program", "4", "-p", "Dry Mix=0.5", "-p", "Feedback=0.25",
+              "--save-preset", dir.path("saved.fxp")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  result = render({"--preset", dir.path("saved.fxp"), "--save-preset", dir.path("again.fxp")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(testing::readBytes(dir.path("again.fxp")), testing::readBytes(dir.path("saved.fxp")));
+  const PresetFile saved = parsePresetFile(testing::readBytes(dir.path("saved.fxp")));
+  EXPECT_EQ(saved.program.parameters, (std::vector<float>{0.25f, 1.0f, 0.5f}));
+}
+
 }  // namespace
 }  // namespace vstrender

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -129,10 +130,30 @@ TEST(QuarvineRenderTest, AReversedLoopPlaysBackwards) {
   }
 }
 
-TEST(QuarvineRenderTest, TheDemoRendersItsPerformance) {
+// FNV-1a over the bits of every sample, output after output.
+uint64_t hashOf(const AudioBuffer& audio) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const std::vector<float>& channel : audio.channels) {
+    for (const float sample : channel) {
+      uint32_t bits;
+      std::memcpy(&bits, &sample, sizeof bits);
+      for (int byte = 0; byte < 4; ++byte) {
+        hash = (hash ^ ((bits >> (8 * byte)) & 0xFF)) * 0x100000001b3ull;
+      }
+    }
+  }
+  return hash;
+}
+
+// The demo is data in demo/, played with ordinary options. The hash pins
+// its sound: it is that of the render the built-in demo made before it
+// became data, sample for sample.
+TEST(QuarvineRenderTest, TheDemoFolderPlaysTheDemoPerformance) {
   testing::TempDir dir;
-  const testing::ProcessResult result =
-      testing::runProcess({VSTRENDER_BINARY, "--demo", dir.path("demo.wav"), QUARVINE_PLUGIN});
+  const std::string demo = QUARVINE_DEMO_DIR;
+  const testing::ProcessResult result = testing::runProcess(
+      {VSTRENDER_BINARY, QUARVINE_PLUGIN, "-i", demo + "/phrases.flac", "--midi",
+       demo + "/performance.mid", "-p", "Dry Mix=1", "-b", "441", "-o", dir.path("demo.wav")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
   // "DIR/demo.wav: 36.000 s, ... | out 1: peak P dBFS, RMS R dBFS | out 2: ..." with levels.
@@ -149,43 +170,15 @@ TEST(QuarvineRenderTest, TheDemoRendersItsPerformance) {
     EXPECT_LT(peak[c], 0.0);  // below full scale
     EXPECT_GT(rms[c], -40.0);
   }
-  const AudioBuffer demo = readAudioFile(dir.path("demo.wav"));
-  ASSERT_EQ(demo.channelCount(), 2);
+  const AudioBuffer rendered = readAudioFile(dir.path("demo.wav"));
+  ASSERT_EQ(rendered.channelCount(), 2);
   // After the last note of the input (28 s) only the loop sounds.
   const auto loud = [&](double from, double to) {
-    return *std::max_element(demo.channels[0].begin() + static_cast<int64_t>(from * kRate),
-                             demo.channels[0].begin() + static_cast<int64_t>(to * kRate));
+    return *std::max_element(rendered.channels[0].begin() + static_cast<int64_t>(from * kRate),
+                             rendered.channels[0].begin() + static_cast<int64_t>(to * kRate));
   };
   EXPECT_GT(loud(30.0, 34.0), 0.1f);
-}
-
-TEST(QuarvineRenderTest, TheDemoFolderPlaysTheBuiltInPerformance) {
-  // demo/ holds the performance as an input file and a MIDI file; ordinary
-  // options play them into the very samples that --demo renders.
-  testing::TempDir dir;
-  const testing::ProcessResult builtIn =
-      testing::runProcess({VSTRENDER_BINARY, "--demo", dir.path("built_in.wav"), QUARVINE_PLUGIN});
-  ASSERT_EQ(builtIn.exitCode, 0) << builtIn.err;
-  const std::string demo = QUARVINE_DEMO_DIR;
-  const testing::ProcessResult fromFiles = testing::runProcess(
-      {VSTRENDER_BINARY, QUARVINE_PLUGIN, "-i", demo + "/phrases.flac", "--midi",
-       demo + "/performance.mid", "-p", "2=1", "-b", "441", "-o", dir.path("from_files.wav")});
-  ASSERT_EQ(fromFiles.exitCode, 0) << fromFiles.err;
-  EXPECT_EQ(fromFiles.err, "");
-
-  const AudioBuffer expected = readAudioFile(dir.path("built_in.wav"));
-  const AudioBuffer actual = readAudioFile(dir.path("from_files.wav"));
-  EXPECT_EQ(actual.sampleRate, expected.sampleRate);
-  ASSERT_EQ(actual.channelCount(), expected.channelCount());
-  for (int c = 0; c < expected.channelCount(); ++c) {
-    const std::vector<float>& want = expected.channels[c];
-    const std::vector<float>& got = actual.channels[c];
-    ASSERT_EQ(got.size(), want.size()) << "frames of output " << c + 1;
-    const auto differ = std::mismatch(got.begin(), got.end(), want.begin());
-    EXPECT_TRUE(differ.first == got.end())
-        << "output " << c + 1 << " first differs at frame " << differ.first - got.begin() << ": "
-        << *differ.first << " instead of " << *differ.second;
-  }
+  EXPECT_EQ(hashOf(rendered), 0x6e40179fb09bd865ull) << std::hex << hashOf(rendered);
 }
 
 }  // namespace

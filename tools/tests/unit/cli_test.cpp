@@ -92,6 +92,28 @@ TEST(CommandLineTest, AnIntegerFileClipsWhatPassesFullScaleAndSaysHowMuch) {
   }
 }
 
+// Plug-ins by name and --list read the plug-in folders from VST_PATH; a
+// library that crashes while loading is reported and skipped.
+TEST(CommandLineTest, FindsAPlugInByNameAndListsTheInstalledOnes) {
+  TempDir dir;
+  testing::writeBytes(dir.path("Probe-1.so"), testing::readBytes(PROBE_PLUGIN));
+  testing::writeBytes(dir.path("crashes.so"), testing::readBytes(CRASH_PLUGIN));
+  const std::vector<std::string> environment = {"VST_PATH=" + dir.root()};
+
+  const ProcessResult list = runProcess({VSTRENDER_BINARY, "--list"}, environment);
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1) << list.out;
+  EXPECT_EQ(list.out.rfind(dir.path("Probe-1.so") + ": \"Probe\" by \"vstrender\", 'Prob'", 0), 0u)
+      << list.out;
+  EXPECT_NE(list.err.find("skipped " + dir.path("crashes.so") + ": crashed"), std::string::npos)
+      << list.err;
+
+  const ProcessResult render = runProcess(
+      {VSTRENDER_BINARY, "probe-1", "--length", "0.01", "-o", dir.path("out.wav")}, environment);
+  EXPECT_EQ(render.exitCode, 0) << render.err;
+  EXPECT_TRUE(testing::fileExists(dir.path("out.wav")));
+}
+
 TEST(CommandLineTest, PrintsItsVersion) {
   const ProcessResult result = vstrender({"--version"});
   EXPECT_EQ(result.exitCode, 0);
@@ -207,11 +229,12 @@ TEST(CommandLineTest, RefusesBadInputWithOneLineAndNoOutputFile) {
       {{probe, "--length", "1", "-o", "DIR/out.xyz"}, "DIR/out.xyz: unknown output format", kBadCommandLine},
       {{probe, "--length", "1", "-o", "DIR/missing/out.wav"}, "DIR/missing/out.wav: cannot write"},
       {{probe, "-i", "DIR/in.wav", "--signal", "noise", "-o", out}, "--signal", kBadCommandLine},
-      {{probe, "--demo", out},
-       "--demo: " + probe + " has unique id 'Prob', not QuarvineVSTi's 'QvFb'"},
+      {{"NoSuchPlugin", "--length", "1", "-o", out}, "no plug-in named \"NoSuchPlugin\""},
+      {{probe, "--list"}, "--list takes no PLUGIN", kBadCommandLine},
+      {{"--list", "-o", out}, "--output excludes --list", kBadCommandLine},
       {{probe, "--info", "-o", out}, "--info", kBadCommandLine},
-      {{probe}, "give --output FILE, --info or --demo FILE", kBadCommandLine},
-      {{"-o", out}, "give the path of a VST 2 plug-in library", kBadCommandLine},
+      {{probe}, "give --output FILE, --info or --list", kBadCommandLine},
+      {{"-o", out}, "give a VST 2 plug-in, by path or by name", kBadCommandLine},
   };
   for (const Refusal& refusal : refusals) {
     std::vector<std::string> arguments;
