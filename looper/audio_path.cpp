@@ -264,6 +264,7 @@ bool singleSpanBlock(const HostChannels& io, float* slot, int32_t frames, bool s
 void LoopEngine::processReplacing(const float* firstInput, const float* secondInput,
                                   float* firstOutput, float* secondOutput, int32_t sampleFrames,
                                   const MixLevels& levels) {
+  checkInvariants();
   const int32_t numChannels = secondInput != nullptr ? 2 : 1;
   state.numChannels = numChannels;
   if (sampleFrames <= 0) {

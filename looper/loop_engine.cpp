@@ -15,13 +15,16 @@ std::optional<LoopEngine> LoopEngine::create() {
   }
   // The prepared storage is silent and the fields start at their initial
   // values: the engine is in the state initEngine sets.
-  return LoopEngine(std::move(*loop));
+  LoopEngine engine(std::move(*loop));
+  engine.checkInvariants();
+  return engine;
 }
 
 void LoopEngine::initEngine() {
   state = LoopState{};
   loop.resize(kInitialLoopLength);
   std::fill(loop.floats(), loop.floats() + kInitialLoopLength, 0.0f);
+  checkInvariants();
 }
 
 bool LoopEngine::holds(int32_t length, const LoopState& newState) {

@@ -4,6 +4,7 @@
 // plain channel pointers and MIDI bytes.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 
@@ -106,8 +107,16 @@ private:
 
   // True when `newState` may stand beside a loop of `length` floats.
   static bool holds(int32_t length, const LoopState& newState);
+  // Asserts what every operation must leave: a loop of at least one float
+  // within the storage, both positions inside it, one or two channels.
+  // Called once per operation, never per sample; nothing in a release build.
+  void checkInvariants() const {
+    assert(loop.length() >= 1 && loop.length() <= loop.capacity());
+    assert(holds(loop.length(), state));
+  }
   // True when duplicate and mirror may double the loop.
   bool doublingFits() const;
+  void applyMidiMessage(int32_t status, int8_t data1, int8_t data2);
   // The two directions of the octave switch; false when refused.
   bool doubleFrames();
   bool halveFrames();

@@ -8,6 +8,11 @@ namespace quarvine {
 using namespace midi;
 
 void LoopEngine::handleMidiMessage(int32_t status, int8_t data1, int8_t data2) {
+  applyMidiMessage(status, data1, data2);
+  checkInvariants();
+}
+
+void LoopEngine::applyMidiMessage(int32_t status, int8_t data1, int8_t data2) {
   // All sixteen MIDI channels play the looper alike.
   switch (status & kStatusTypeBits) {
     case kNoteOn:
