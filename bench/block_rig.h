@@ -81,12 +81,12 @@ private:
 };
 
 struct BlockRig {
-  BlockRig(int32_t loopLength, int32_t frames, bool stereo, Condition condition,
+  BlockRig(int32_t loopLength, int32_t blockFrames, bool stereoInput, Condition startCondition,
            float loopScale = 0.5f, float inputScale = 0.25f)
-      : frames(frames),
-        stereo(stereo),
-        condition(condition),
-        buffers(frames),
+      : frames(blockFrames),
+        stereo(stereoInput),
+        condition(startCondition),
+        buffers(blockFrames),
         first(buffers.channel(0)),
         second(buffers.channel(1)),
         firstOut(buffers.channel(2)),

@@ -4,11 +4,11 @@
 
 #include "create_instance.h"
 
-FeedbackLooper::FeedbackLooper(audioMasterCallback audioMaster)
-    : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+FeedbackLooper::FeedbackLooper(audioMasterCallback host)
+    : AudioEffectX(host, kNumPrograms, kNumParams) {
   programs = new (std::nothrow) LooperProgram[kNumPrograms];
   if (programs) setProgram(0);
-  if (audioMaster) {
+  if (host) {
     setNumInputs(facts::kNumInputs);
     setNumOutputs(facts::kNumOutputs);
     canProcessReplacing(true);

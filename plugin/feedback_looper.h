@@ -14,7 +14,7 @@ using facts::kNumPrograms;
 
 class FeedbackLooper : public AudioEffectX {
 public:
-  explicit FeedbackLooper(audioMasterCallback audioMaster);
+  explicit FeedbackLooper(audioMasterCallback host);
   ~FeedbackLooper() override;
 
   // True when construction got its program bank and its first loop buffer.

@@ -40,12 +40,11 @@ QUARVINE_HOST_ENTRY float getParameterEntry(AEffect* effect, VstInt32 index) {
 
 }  // namespace
 
-AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms,
-                         VstInt32 numParams)
+AudioEffect::AudioEffect(audioMasterCallback host, VstInt32 programCount, VstInt32 paramCount)
     : sampleRate(44100.0f),
-      audioMaster(audioMaster),
-      numPrograms(numPrograms),
-      numParams(numParams),
+      audioMaster(host),
+      numPrograms(programCount),
+      numParams(paramCount),
       curProgram(0),
       blockSize(1024) {
   std::memset(&effectRecord, 0, sizeof effectRecord);
@@ -54,8 +53,8 @@ AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms,
   effectRecord.process = processEntry;
   effectRecord.setParameter = setParameterEntry;
   effectRecord.getParameter = getParameterEntry;
-  effectRecord.numPrograms = numPrograms;
-  effectRecord.numParams = numParams;
+  effectRecord.numPrograms = programCount;
+  effectRecord.numParams = paramCount;
   effectRecord.numInputs = 1;
   effectRecord.numOutputs = 2;
   effectRecord.ioRatio = 1.0f;

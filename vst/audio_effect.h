@@ -7,7 +7,7 @@
 
 class AudioEffect {
 public:
-  AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
+  AudioEffect(audioMasterCallback host, VstInt32 programCount, VstInt32 paramCount);
   virtual ~AudioEffect();
   AudioEffect(const AudioEffect&) = delete;
   AudioEffect& operator=(const AudioEffect&) = delete;

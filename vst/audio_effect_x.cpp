@@ -1,8 +1,8 @@
 #include "audio_effect_x.h"
 
-AudioEffectX::AudioEffectX(audioMasterCallback audioMaster, VstInt32 numPrograms,
-                           VstInt32 numParams)
-    : AudioEffect(audioMaster, numPrograms, numParams) {}
+AudioEffectX::AudioEffectX(audioMasterCallback host, VstInt32 programCount,
+                           VstInt32 paramCount)
+    : AudioEffect(host, programCount, paramCount) {}
 
 AudioEffectX::~AudioEffectX() = default;
 

@@ -7,7 +7,7 @@
 
 class AudioEffectX : public AudioEffect {
 public:
-  AudioEffectX(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
+  AudioEffectX(audioMasterCallback host, VstInt32 programCount, VstInt32 paramCount);
   ~AudioEffectX() override;
 
   VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

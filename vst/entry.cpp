@@ -16,6 +16,8 @@ AEffect* createInstance(audioMasterCallback audioMaster) {
 #if defined(_WIN32)
 
 // exports.def exports this function as VSTPluginMain and as main.
+extern "C" AEffect* VSTPluginMain(audioMasterCallback audioMaster);
+
 extern "C" QUARVINE_HOST_ENTRY AEffect* VSTPluginMain(audioMasterCallback audioMaster) {
   return createInstance(audioMaster);
 }

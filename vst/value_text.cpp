@@ -22,7 +22,7 @@ char digitOf(double value) {
 }  // namespace
 
 void AudioEffect::float2string(float value, char* text) {
-  double v = value;
+  double v = static_cast<double>(value);
   int count = 0;
   const bool negative = v < 0.0 || std::isnan(v);
   if (negative) {
@@ -81,11 +81,15 @@ void AudioEffect::Hz2string(float samples, char* text) {
   if (samples == 0.0f || std::isnan(samples))
     float2string(0.0f, text);
   else
-    float2string(static_cast<float>(static_cast<double>(getSampleRate()) / samples), text);
+    float2string(
+        static_cast<float>(static_cast<double>(getSampleRate()) / static_cast<double>(samples)),
+        text);
 }
 
 void AudioEffect::ms2string(float samples, char* text) {
-  float2string(static_cast<float>(static_cast<double>(samples) * 1000.0 / getSampleRate()), text);
+  float2string(static_cast<float>(static_cast<double>(samples) * 1000.0 /
+                                  static_cast<double>(getSampleRate())),
+               text);
 }
 
 void AudioEffect::long2string(VstInt32 value, char* text) {

@@ -64,7 +64,7 @@ private:
 // Plays the performance through one instance, in blocks of changing sizes.
 class Performer {
 public:
-  Performer(AEffect* effect, bool stereo) : effect(effect), stereo(stereo) {}
+  Performer(AEffect* instance, bool stereoInput) : effect(instance), stereo(stereoInput) {}
 
   void midi(const std::vector<MidiMessage>& messages) { EXPECT_EQ(sendMidi(effect, messages), 1); }
   void note(unsigned char number) { midi({{kNoteOn, number, 100}}); }
@@ -75,11 +75,11 @@ public:
     static constexpr int kBlockSizes[] = {64, 512, 333, 1, 128, 4096, 17};
     while (frames > 0) {
       const int count = std::min(frames, kBlockSizes[block++ % 7]);
-      std::vector<float> first(count);
+      std::vector<float> first(static_cast<size_t>(count));
       std::vector<float> second;
       for (float& sample : first) sample = left.next();
       if (stereo) {
-        second.resize(count);
+        second.resize(static_cast<size_t>(count));
         for (float& sample : second) sample = right.next();
       }
       const Outputs out = ::play(effect, first, second);
@@ -187,6 +187,6 @@ TEST_P(GoldenRender, PlaysTheFixedPerformanceToTheSameBits) {
 INSTANTIATE_TEST_SUITE_P(Performances, GoldenRender,
                          testing::Values(GoldenCase{"Mono", false, kExpectedMonoHash},
                                          GoldenCase{"Stereo", true, kExpectedStereoHash}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace

@@ -259,8 +259,9 @@ TEST(AudioPathEquivalence, BlocksEndingAroundTheEndOfARampOrFade) {
         twins.setGain(recording ? 0.0f : 0x1.0147a2p+0f);
         const int32_t journey = recording ? 201 : 202;
         for (const int32_t frames : {100, journey - 100 + past, 50}) {
-          const HostBlock host{session.samples(frames), session.samples(frames),
-                               std::vector<float>(frames), std::vector<float>(frames), stereo,
+          const size_t count = static_cast<size_t>(frames);
+          const HostBlock host{session.samples(count), session.samples(count),
+                               std::vector<float>(count), std::vector<float>(count), stereo,
                                Buffers::kSeparate};
           SCOPED_TRACE("journey of " + std::to_string(journey) + " frames, block ending " +
                        std::to_string(past) + " frames past its end");
@@ -302,8 +303,8 @@ TEST_P(RoundingModes, RampAndFadeGiveTheOraclesBits) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, RoundingModes,
                          testing::Values(FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO),
-                         [](const testing::TestParamInfo<int>& info) {
-                           switch (info.param) {
+                         [](const testing::TestParamInfo<int>& paramInfo) {
+                           switch (paramInfo.param) {
                              case FE_TONEAREST: return "ToNearest";
                              case FE_UPWARD: return "Upward";
                              case FE_DOWNWARD: return "Downward";

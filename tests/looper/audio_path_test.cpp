@@ -47,7 +47,7 @@ TEST_P(GainRamp, StepsOncePerFrameAndHoldsJustAboveOne) {
   const int32_t channels = GetParam();
   const size_t frames = 1000;
   LoopEngine engine = freshEngine();
-  installLoop(engine, constant(frames * channels, 0.0f), channels);
+  installLoop(engine, constant(frames * static_cast<size_t>(channels), 0.0f), channels);
   changeState(engine, [&](LoopState& s) { s.recording = true; });
   Block block(constant(frames, 1.0f), channels == 2 ? constant(frames, 1.0f) : std::vector<float>{});
   block.run(engine, {0.0f, 1.0f, 0.0f});
@@ -58,7 +58,8 @@ TEST_P(GainRamp, StepsOncePerFrameAndHoldsJustAboveOne) {
       gain += kGainStep;
     }
     for (int32_t channel = 0; channel < channels; ++channel) {
-      ASSERT_EQ(bitsOf(engine.loopBuffer()[frame * channels + channel]), bitsOf(gain))
+      const size_t index = frame * static_cast<size_t>(channels) + static_cast<size_t>(channel);
+      ASSERT_EQ(bitsOf(engine.loopBuffer()[index]), bitsOf(gain))
           << "frame " << frame << " channel " << channel;
     }
   }
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the stored floats to the other channel.
         StepCase{"StereoForwardOddLength", 2, {10, 11, 12}, false, 0, {10, 12, 11}, {11, 10, 12}, 0},
         StepCase{"StereoReverseOddLength", 2, {10, 11, 12}, true, 0, {10, 11, 12}, {12, 10, 11}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Output, MonoBlockCopiesFirstOutputIntoSecond) {
   LoopEngine engine = freshEngine();

@@ -136,17 +136,19 @@ TEST_F(ControlRegister, EachBlockRoundsAsTheHostHasSetIt) {
 
 // On x86, bit 9 of MXCSR, division by zero, can be unmasked: the block
 // divides nothing. On ARM, FPCR bit 25 answers every NaN with the default
-// one.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HostControl,
-    testing::Values(HostControlCase{"TowardZeroNoFlushing", kPlainControl | kTowardZero},
+// one. The list is outside the macro: a directive in a macro's arguments
+// is not portable.
+const HostControlCase kHostControlCases[] = {
+    {"TowardZeroNoFlushing", kPlainControl | kTowardZero},
 #if defined(__SSE2__)
-                    HostControlCase{"UpwardFlushToZeroOnlyZeroDivideUnmasked", 0xDD80u},
+    {"UpwardFlushToZeroOnlyZeroDivideUnmasked", 0xDD80u},
 #elif defined(__aarch64__)
-                    HostControlCase{"UpwardFlushToZeroDefaultNaN", kUpward | kFlushModes | 1u << 25},
+    {"UpwardFlushToZeroDefaultNaN", kUpward | kFlushModes | 1u << 25},
 #endif
-                    HostControlCase{"DownwardFlushing", kPlainControl | kDownward | kFlushModes}),
-    [](const auto& info) { return std::string(info.param.name); });
+    {"DownwardFlushing", kPlainControl | kDownward | kFlushModes}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostControl, testing::ValuesIn(kHostControlCases),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace
 }  // namespace quarvine::test

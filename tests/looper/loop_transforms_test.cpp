@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the second copy of the left float would lie past the end.
         RewriteCase{"StereoOddLength", kOctave, 2, false, {1, 2, 4}, 2, 1, {1, 2, 1, 2, 4, 0}, 4, 2},
         RewriteCase{"StereoSingleFloat", kOctave, 2, false, {1}, 0, 0, {1, 0}, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     OctaveHalving, Rewrite,
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"MonoOddLengthLastFloat", kOctave, 1, true, {1, 2, 4, 8, 16}, 4, 4,
                     {1, 4}, 1, 1},
         RewriteCase{"MonoLengthThreeLastFloat", kOctave, 1, true, {1, 2, 4}, 2, 1, {1}, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Fold, Rewrite,
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Three frames fold at float 3: left floats meet right ones.
         RewriteCase{"StereoOddFrameCount", kFold, 2, false, {1, 2, 4, 8, 16, 32}, 0, 0,
                     {1 + 8, 2 + 16, 4 + 32}, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     DuplicateMirrorReverseMix, Rewrite,
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     2, 1},
         RewriteCase{"ReverseMixStereo", kReverseMix, 2, true, {1, 2, 4, 8}, 3, 2,
                     {1 + 8, 2 + 4, 4 + 2, 8 + 1}, 3, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // Doubling then halving restores the length, the positions and the
 // contents, on even and odd lengths alike.
@@ -163,7 +163,8 @@ class Capacity : public testing::TestWithParam<CapacityCase> {};
 TEST_P(Capacity, DoublesUpToTheLimitOnlyForDuplicateAndMirror) {
   const CapacityCase& c = GetParam();
   LoopEngine engine = freshEngine();
-  installLoop(engine, std::vector<float>(c.length, 0.5f), c.channels, c.length - 1, 1);
+  installLoop(engine, std::vector<float>(static_cast<size_t>(c.length), 0.5f), c.channels,
+              c.length - 1, 1);
   const EngineState before = stateOf(engine);
 
   engine.handleMidiMessage(kNoteOn, c.note, 100);
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CapacityCase{"MirrorStereoAboveLimit", kMirror, 2, 352801, false},
                     CapacityCase{"OctaveMonoPastLimit", kOctave, 1, 352800, true},
                     CapacityCase{"OctaveStereoPastLimit", kOctave, 2, 705600, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace
 }  // namespace quarvine::test

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IgnoredCase{"ProgramChange", 0xC0, 48, 100},
                     IgnoredCase{"PitchBend", 0xE0, 64, 64},
                     IgnoredCase{"SystemMessage", 0xF0, 48, 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ControlMap, EveryMidiChannelActsAlike) {
   for (int32_t channel = 0; channel < 16; ++channel) {

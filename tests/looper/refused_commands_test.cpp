@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OctaveBoundCase{"MonoOneSecond", 1, 1, 4},
                     OctaveBoundCase{"StereoEightSeconds", 2, 8, 1},
                     OctaveBoundCase{"StereoThreeSeconds", 2, 3, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace
 }  // namespace quarvine::test

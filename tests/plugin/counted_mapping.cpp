@@ -8,6 +8,7 @@
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <sys/types.h>
 #endif
 

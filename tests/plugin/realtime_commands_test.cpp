@@ -80,7 +80,6 @@ struct Step {
 };
 
 constexpr int32_t kCapacity = quarvine::kMaxLoopFrames;
-constexpr int32_t kSecond = quarvine::kLoopSampleRate;
 
 // Every command, each at the largest loop it allows: the octave switch
 // doubles the capacity to twice it, reverse-mix and clear run on that loop,
@@ -183,6 +182,8 @@ TEST_P(AudioThread, NoCommandOrBlockAllocatesReleasesOrMeetsAFreshPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, AudioThread, testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Stereo" : "Mono"); });
+                         [](const auto& paramInfo) {
+                           return std::string(paramInfo.param ? "Stereo" : "Mono");
+                         });
 
 }  // namespace

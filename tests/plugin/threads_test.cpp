@@ -47,7 +47,7 @@ TEST_F(Threads, ABlockPlaysWithOneSetOfLevelsWhateverAnotherThreadChanges) {
   int mixedBlocks = 0;
   for (int block = 0; block < kBlocks; ++block) {
     record->processReplacing(record, inputs, outputs, kFrames);
-    for (int i = 0; i < kFrames; ++i) {
+    for (size_t i = 0; i < first.size(); ++i) {
       if (first[i] != first[0] || second[i] != first[0]) {
         ++mixedBlocks;
         break;

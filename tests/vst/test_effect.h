@@ -6,9 +6,9 @@
 
 class TestEffect : public AudioEffectX {
 public:
-  explicit TestEffect(audioMasterCallback host = nullptr, VstInt32 numPrograms = 8,
-                      VstInt32 numParams = 2)
-      : AudioEffectX(host, numPrograms, numParams) {}
+  explicit TestEffect(audioMasterCallback host = nullptr, VstInt32 programCount = 8,
+                      VstInt32 paramCount = 2)
+      : AudioEffectX(host, programCount, paramCount) {}
 
   void process(float**, float**, VstInt32) override {}
 };

@@ -138,7 +138,7 @@ void FileSource::fill(int64_t start, int frames) const {
   if (start != filePosition_ && sf_seek(file_, start, SEEK_SET) != start) {
     throw UserError(path_ + ": cannot seek to frame " + std::to_string(start));
   }
-  block_.resize(static_cast<size_t>(frames) * channels_);
+  block_.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels_));
   const sf_count_t read = sf_readf_float(file_, block_.data(), frames);
   filePosition_ = start + read;
   if (read != frames || sf_error(file_) != SF_ERR_NO_ERROR) {
@@ -152,7 +152,10 @@ void FileSource::fill(int64_t start, int frames) const {
 
 void FileSource::read(int channel, int64_t start, int frames, float* out) const {
   if (start != blockStart_ || frames != blockFrames_) fill(start, frames);
-  for (int i = 0; i < frames; ++i) out[i] = block_[static_cast<size_t>(i) * channels_ + channel];
+  for (int i = 0; i < frames; ++i) {
+    out[i] = block_[static_cast<size_t>(i) * static_cast<size_t>(channels_) +
+                    static_cast<size_t>(channel)];
+  }
 }
 
 AudioBuffer readAudioFile(const std::string& path) {
@@ -160,10 +163,11 @@ AudioBuffer readAudioFile(const std::string& path) {
   AudioBuffer buffer;
   buffer.sampleRate = source.sampleRate();
   const int64_t frames = source.frameCount();
-  buffer.channels.assign(source.channelCount(), std::vector<float>(static_cast<size_t>(frames)));
+  buffer.channels.assign(static_cast<size_t>(source.channelCount()),
+                         std::vector<float>(static_cast<size_t>(frames)));
   if (frames > 0) {
     for (int c = 0; c < source.channelCount(); ++c) {
-      source.read(c, 0, static_cast<int>(frames), buffer.channels[c].data());
+      source.read(c, 0, static_cast<int>(frames), buffer.channels[static_cast<size_t>(c)].data());
     }
   }
   return buffer;
@@ -205,7 +209,7 @@ AudioFileWriter::~AudioFileWriter() {
 }
 
 void AudioFileWriter::write(const float* const* channels, int frames) {
-  interleaved_.resize(static_cast<size_t>(frames) * channels_);
+  interleaved_.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels_));
   for (int i = 0; i < frames; ++i) {
     for (int c = 0; c < channels_; ++c) {
       float value = channels[c][i];
@@ -213,7 +217,8 @@ void AudioFileWriter::write(const float* const* channels, int frames) {
         ++clipped_;
         value = value > 1.0f ? 1.0f : value < -1.0f ? -1.0f : 0.0f;
       }
-      interleaved_[static_cast<size_t>(i) * channels_ + c] = value;
+      interleaved_[static_cast<size_t>(i) * static_cast<size_t>(channels_) +
+                   static_cast<size_t>(c)] = value;
     }
   }
   if (sf_writef_float(file_, interleaved_.data(), frames) != frames) {

@@ -10,7 +10,9 @@ void EventList::add(const TimedMidiEvent& event, int deltaFrames) {
   midi.type = kVstMidiType;
   midi.byteSize = sizeof(VstMidiEvent);
   midi.deltaFrames = deltaFrames;
-  for (int i = 0; i < event.size; ++i) midi.midiData[i] = static_cast<char>(event.bytes[i]);
+  for (int i = 0; i < event.size; ++i) {
+    midi.midiData[i] = static_cast<char>(event.bytes[static_cast<size_t>(i)]);
+  }
   events_.push_back(midi);
 }
 

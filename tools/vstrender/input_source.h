@@ -26,7 +26,7 @@ class BufferSource : public InputSource {
   int channelCount() const override { return buffer_.channelCount(); }
   int64_t frameCount() const override { return buffer_.frameCount(); }
   void read(int channel, int64_t start, int frames, float* out) const override {
-    std::copy_n(buffer_.channels[channel].begin() + start, frames, out);
+    std::copy_n(buffer_.channels[static_cast<size_t>(channel)].begin() + start, frames, out);
   }
 
  private:

@@ -154,12 +154,12 @@ void assignSeconds(uint16_t division, std::vector<TickedEvent>& events,
   double secondsPerTick = kDefaultMicrosPerQuarter * 1e-6 / division;
   for (TickedEvent& e : events) {
     while (next < tempos.size() && tempos[next].tick <= e.tick) {
-      segmentSeconds += (tempos[next].tick - segmentTick) * secondsPerTick;
+      segmentSeconds += static_cast<double>(tempos[next].tick - segmentTick) * secondsPerTick;
       segmentTick = tempos[next].tick;
       secondsPerTick = tempos[next].microsPerQuarter * 1e-6 / division;
       ++next;
     }
-    e.event.seconds = segmentSeconds + (e.tick - segmentTick) * secondsPerTick;
+    e.event.seconds = segmentSeconds + static_cast<double>(e.tick - segmentTick) * secondsPerTick;
   }
 }
 
@@ -176,9 +176,9 @@ MidiFileContents parseMidiFile(const std::vector<uint8_t>& bytes) {
   ByteReader header = file.take(headerLength, "header chunk");
 
   MidiFileContents contents;
-  contents.format = header.bigEndian(2, "header");
-  contents.trackCount = header.bigEndian(2, "header");
-  const uint16_t division = header.bigEndian(2, "header");
+  contents.format = static_cast<int>(header.bigEndian(2, "header"));
+  contents.trackCount = static_cast<int>(header.bigEndian(2, "header"));
+  const auto division = static_cast<uint16_t>(header.bigEndian(2, "header"));
   if (contents.format == 2)
     throw std::runtime_error("format 2 (independent patterns) is not supported");
   if (contents.format > 2)

@@ -152,7 +152,7 @@ void printPluginInfo(Plugin& plugin, std::ostream& out) {
   out << "Parameters:     " << effect.numParams << "\n";
   for (int i = 0; i < effect.numParams; ++i) {
     char value[32];
-    std::snprintf(value, sizeof value, "%.6g", plugin.parameter(i));
+    std::snprintf(value, sizeof value, "%.6g", static_cast<double>(plugin.parameter(i)));
     out << "  " << i << ": " << quoted(plugin.text(effGetParamName, i)) << " = " << value
         << ", shown as " << quoted(plugin.text(effGetParamDisplay, i)) << " label "
         << quoted(plugin.text(effGetParamLabel, i)) << "\n";

@@ -179,7 +179,7 @@ bool readAnswer(const std::string& answer, ScanResult& result) {
 
 std::string secondsText(milliseconds time) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g s", time.count() / 1000.0);
+  std::snprintf(text, sizeof text, "%g s", static_cast<double>(time.count()) / 1000.0);
   return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -89,7 +90,8 @@ class FieldReader {
 
   std::vector<uint8_t> take(size_t count, const std::string& what) {
     need(count, what);
-    std::vector<uint8_t> taken(bytes_.begin() + pos_, bytes_.begin() + pos_ + count);
+    const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(pos_);
+    std::vector<uint8_t> taken(first, first + static_cast<std::ptrdiff_t>(count));
     pos_ += count;
     return taken;
   }
@@ -161,7 +163,7 @@ std::vector<uint8_t> readChunk(FieldReader& body) {
 
 std::vector<float> readValues(FieldReader& body, int32_t count) {
   body.expectExactly(static_cast<uint64_t>(count), 4, std::to_string(count) + " parameter values");
-  std::vector<float> values(count);
+  std::vector<float> values(static_cast<size_t>(count));
   for (float& value : values) value = body.real("a parameter value");
   return values;
 }
@@ -190,8 +192,8 @@ PresetProgram readBankProgram(FieldReader& bank, int32_t uniqueId) {
   PresetFile program;
   readProgram(body, PresetForm::kProgramValues, program);
   if (program.uniqueId != uniqueId) {
-    throw std::runtime_error("has unique id " + magicText(program.uniqueId) + ", the bank has " +
-                             magicText(uniqueId));
+    throw std::runtime_error("has unique id " + magicText(static_cast<uint32_t>(program.uniqueId)) +
+                             ", the bank has " + magicText(static_cast<uint32_t>(uniqueId)));
   }
   return program.program;
 }
@@ -237,7 +239,7 @@ class FieldWriter {
   }
   void name(const std::string& text) {
     const size_t length = std::min(text.size(), kPresetNameBytes - 1);
-    bytes_.insert(bytes_.end(), text.begin(), text.begin() + length);
+    bytes_.insert(bytes_.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
     bytes_.insert(bytes_.end(), kPresetNameBytes - length, 0);
   }
   void append(const std::vector<uint8_t>& data) {
@@ -253,7 +255,9 @@ class FieldWriter {
   }
   void endRecord(size_t start) {
     const auto size = static_cast<uint32_t>(bytes_.size() - start);
-    for (int i = 0; i < 4; ++i) bytes_[start - 4 + i] = static_cast<uint8_t>(size >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) {
+      bytes_[start - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (24 - 8 * i));
+    }
   }
 
   std::vector<uint8_t> release() { return std::move(bytes_); }

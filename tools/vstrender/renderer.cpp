@@ -68,12 +68,18 @@ RenderReport render(Plugin& plugin, const RenderJob& job, AudioSink& sink,
   configure(plugin, job, report.inputsPassed);
 
   const size_t blockSize = static_cast<size_t>(job.blockSize);
-  std::vector<std::vector<float>> inputBuffers(report.inputsPassed, std::vector<float>(blockSize));
-  std::vector<std::vector<float>> outputBuffers(effect.numOutputs, std::vector<float>(blockSize));
+  std::vector<std::vector<float>> inputBuffers(static_cast<size_t>(report.inputsPassed),
+                                               std::vector<float>(blockSize));
+  std::vector<std::vector<float>> outputBuffers(static_cast<size_t>(effect.numOutputs),
+                                                std::vector<float>(blockSize));
   PinArray inputs(report.inputsPassed);
   PinArray outputs(effect.numOutputs);
-  for (int i = 0; i < report.inputsPassed; ++i) inputs[i] = inputBuffers[i].data();
-  for (int i = 0; i < effect.numOutputs; ++i) outputs[i] = outputBuffers[i].data();
+  for (int i = 0; i < report.inputsPassed; ++i) {
+    inputs[i] = inputBuffers[static_cast<size_t>(i)].data();
+  }
+  for (int i = 0; i < effect.numOutputs; ++i) {
+    outputs[i] = outputBuffers[static_cast<size_t>(i)].data();
+  }
 
   const std::vector<FramedEvent> events = eventsInFrames(job.events, job.sampleRate);
   size_t nextEvent = 0;
@@ -105,7 +111,7 @@ RenderReport render(Plugin& plugin, const RenderJob& job, AudioSink& sink,
 
     // A mono source feeds every input; a stereo one feeds the first two.
     for (int i = 0; i < report.inputsPassed; ++i) {
-      float* buffer = inputBuffers[i].data();
+      float* buffer = inputBuffers[static_cast<size_t>(i)].data();
       std::fill(buffer, buffer + frames, 0.0f);
       if (sourceChannels == 0 || (sourceChannels == 2 && i >= 2)) continue;
       const int64_t available = std::clamp<int64_t>(sourceFrames - start, 0, frames);

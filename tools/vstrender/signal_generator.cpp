@@ -67,14 +67,16 @@ void SignalSource::read(int, int64_t start, int frames, float* out) const {
 
 float SignalSource::sample(int64_t frame) const {
   switch (settings_.kind) {
-    case SignalSettings::Kind::kSine:
+    case SignalSettings::Kind::kSine: {
       // The phase is reduced first so that late frames keep their precision.
-      return kLevel *
-             static_cast<float>(std::sin(
-                 2.0 * M_PI * std::fmod(settings_.frequency * frame, sampleRate_) / sampleRate_));
-    case SignalSettings::Kind::kNoise:
-      return kLevel *
-             static_cast<float>((mix(frame) >> 40) / static_cast<double>(1u << 24) * 2.0 - 1.0);
+      const double phase =
+          std::fmod(settings_.frequency * static_cast<double>(frame), sampleRate_);
+      return kLevel * static_cast<float>(std::sin(2.0 * M_PI * phase / sampleRate_));
+    }
+    case SignalSettings::Kind::kNoise: {
+      const auto bits = static_cast<double>(mix(static_cast<uint64_t>(frame)) >> 40);
+      return kLevel * static_cast<float>(bits / static_cast<double>(1u << 24) * 2.0 - 1.0);
+    }
     case SignalSettings::Kind::kImpulses:
       return frame % impulseInterval_ == 0 ? 1.0f : 0.0f;
     case SignalSettings::Kind::kSilence:

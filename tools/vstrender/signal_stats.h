@@ -10,12 +10,14 @@ namespace vstrender {
 
 class SignalStats {
  public:
-  explicit SignalStats(int channels) : peak_(channels, 0.0), sumOfSquares_(channels, 0.0) {}
+  explicit SignalStats(int channels)
+      : peak_(static_cast<size_t>(channels), 0.0),
+        sumOfSquares_(static_cast<size_t>(channels), 0.0) {}
 
   void add(const float* const* channels, int frames);
 
   int64_t frames() const { return frames_; }
-  double peak(int channel) const { return peak_[channel]; }
+  double peak(int channel) const { return peak_[static_cast<size_t>(channel)]; }
   double rms(int channel) const;
 
   // "NAME: 3.000 s, 132300 frames at 44100 Hz | out 1: peak -6.02 dBFS, RMS -9.03 dBFS | ..."

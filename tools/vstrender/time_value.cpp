@@ -20,7 +20,7 @@ double parseTime(const std::string& text, const std::string& what) {
   const bool plainNumber =
       !number.empty() && number.find_first_not_of("0123456789.-e") == std::string::npos;
   char* end = nullptr;
-  const double value = plainNumber ? std::strtod(number.c_str(), &end) : NAN;
+  const double value = plainNumber ? std::strtod(number.c_str(), &end) : static_cast<double>(NAN);
   if (!plainNumber || *end != '\0' || !std::isfinite(value)) {
     throw UsageError(what + ": '" + text + "' is not a time (use 2, 4.5s or 250ms)");
   }

@@ -32,7 +32,7 @@ TEST(QuarvinePresetTest, AProgramSavedFromOneInstanceLoadsIntoTheSameProgramOfAn
   {
     Plugin saved(QUARVINE_PLUGIN);
     saved.dispatch(effSetProgram, 0, 5);
-    for (int i = 0; i < 3; ++i) saved.setParameter(i, kValues[i]);
+    for (int i = 0; i < 3; ++i) saved.setParameter(i, kValues[static_cast<size_t>(i)]);
     char name[] = "Slow Fade";
     saved.dispatch(effSetProgramName, 0, 0, name);
     savePreset(saved, path);
@@ -81,9 +81,10 @@ TEST(QuarvinePresetTest, ABankFillsTheProgramsFromTheFirstAndSelectsItsCurrentOn
   EXPECT_EQ(plugin.text(effGetProgramName), "Program 1");
   for (int i = 0; i < 3; ++i) {
     plugin.dispatch(effSetProgram, 0, i);
-    const std::vector<float>& values = bank.programs[i].parameters;
+    const PresetProgram& program = bank.programs[static_cast<size_t>(i)];
+    const std::vector<float>& values = program.parameters;
     EXPECT_EQ(parameters(plugin), (std::array<float, 3>{values[0], values[1], values[2]})) << i;
-    EXPECT_EQ(programName(plugin, i), bank.programs[i].name);
+    EXPECT_EQ(programName(plugin, i), program.name);
   }
   EXPECT_EQ(programName(plugin, 3), "Basic");
 }

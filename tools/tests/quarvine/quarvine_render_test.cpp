@@ -24,7 +24,7 @@ constexpr int64_t kDefaultLoopFrames = 176400;  // four seconds of one channel
 
 TimedMidiEvent midi(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2) {
   TimedMidiEvent event;
-  event.seconds = frame / kRate;
+  event.seconds = static_cast<double>(frame) / kRate;
   event.bytes = {status, data1, data2};
   event.size = 3;
   return event;
@@ -35,11 +35,11 @@ TimedMidiEvent pedal(int64_t frame, bool down) { return midi(frame, 0xB0, 64, do
 // A phrase that is nothing like itself backwards: a rising tone that dies
 // away, between frames `start` and `end`, silence elsewhere.
 std::vector<float> phrase(int64_t frames, int64_t start, int64_t end, float level) {
-  std::vector<float> samples(frames, 0.0f);
+  std::vector<float> samples(static_cast<size_t>(frames), 0.0f);
   for (int64_t i = start; i < end; ++i) {
-    const double t = static_cast<double>(i - start) / (end - start);
-    samples[i] =
-        static_cast<float>(level * (1.0 - t) * std::sin(2.0 * M_PI * (200.0 + 600.0 * t) * t));
+    const double t = static_cast<double>(i - start) / static_cast<double>(end - start);
+    samples[static_cast<size_t>(i)] = static_cast<float>(
+        static_cast<double>(level) * (1.0 - t) * std::sin(2.0 * M_PI * (200.0 + 600.0 * t) * t));
   }
   return samples;
 }
@@ -66,14 +66,16 @@ std::vector<std::vector<float>> renderQuarvine(std::vector<std::vector<float>> i
 // input back, scaled by the full record gain (just above 1).
 void expectEcho(const std::vector<float>& output, const std::vector<float>& input, int64_t delay) {
   ASSERT_GT(static_cast<int64_t>(output.size()), delay);
-  for (int64_t n = 0; n < delay; ++n)
+  const auto lag = static_cast<size_t>(delay);
+  for (size_t n = 0; n < lag; ++n)
     ASSERT_EQ(output[n], 0.0f) << "sound at frame " << n << " before the echo";
-  const int64_t loudest = std::max_element(input.begin(), input.end()) - input.begin();
-  const double gain = output[delay + loudest] / input[loudest];
+  const auto loudest =
+      static_cast<size_t>(std::max_element(input.begin(), input.end()) - input.begin());
+  const auto gain = static_cast<double>(output[lag + loudest] / input[loudest]);
   EXPECT_GE(gain, 1.0);
   EXPECT_LE(gain, 1.01);
-  for (int64_t n = delay; n < static_cast<int64_t>(output.size()); ++n) {
-    ASSERT_NEAR(output[n], gain * input[n - delay], 1e-6) << "frame " << n;
+  for (size_t n = lag; n < output.size(); ++n) {
+    ASSERT_NEAR(output[n], gain * static_cast<double>(input[n - lag]), 1e-6) << "frame " << n;
   }
 }
 
@@ -89,7 +91,7 @@ TEST(QuarvineRenderTest, APhraseRecordedWithThePedalComesBackExactlyOneLoopLater
     std::vector<float> right = left;
     for (float& v : right) v *= -0.25f;
     std::vector<std::vector<float>> input = {left, right};
-    input.resize(channels);
+    input.resize(static_cast<size_t>(channels));
 
     const auto output = renderQuarvine(input, {pedal(0, true), pedal(25000, false)}, frames);
     expectEcho(output[0], left, loopFrames);
@@ -125,7 +127,8 @@ TEST(QuarvineRenderTest, AReversedLoopPlaysBackwards) {
   const std::vector<float>& out = output[0];
   EXPECT_GT(*std::max_element(out.begin() + kLoop, out.begin() + 2 * kLoop), 0.4f);
   for (int64_t j = 0; j < kLoop; ++j) {
-    ASSERT_EQ(out[2 * kLoop + j], out[kLoop + (kLoop - j) % kLoop])
+    ASSERT_EQ(out[static_cast<size_t>(2 * kLoop + j)],
+              out[static_cast<size_t>(kLoop + (kLoop - j) % kLoop)])
         << "frame " << j << " of the reversed lap";
   }
 }

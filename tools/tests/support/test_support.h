@@ -52,7 +52,7 @@ class TempDir {
 
 class MemorySink : public AudioSink {
  public:
-  explicit MemorySink(int channels) : channels_(channels) {}
+  explicit MemorySink(int channels) : channels_(static_cast<size_t>(channels)) {}
   void write(const float* const* channels, int frames) override;
   const std::vector<std::vector<float>>& channels() const { return channels_; }
 

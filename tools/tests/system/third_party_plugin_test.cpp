@@ -59,7 +59,7 @@ TEST(ThirdPartyPluginTest, LspDelayCompensatorPassesItsInputThrough) {
   AudioBuffer input;
   input.channels.assign(1, std::vector<float>(44100));
   for (size_t i = 0; i < input.channels[0].size(); ++i)
-    input.channels[0][i] = 0.5f * std::sin(i * 0.05f);
+    input.channels[0][i] = 0.5f * std::sin(static_cast<float>(i) * 0.05f);
   testing::writeWav(dir.path("in.wav"), input);
 
   const AudioBuffer out = render({kDelayCompensator, "-i", dir.path("in.wav"), "-b", "300"}, dir);
@@ -80,8 +80,9 @@ TEST(ThirdPartyPluginTest, DistrhoPingPongPanMovesAStereoInputBetweenItsOutputs)
   // The same signal on both inputs comes out louder on one side at times.
   float largestDifference = 0.0f;
   for (int64_t i = 0; i < out.frameCount(); ++i) {
+    const auto n = static_cast<size_t>(i);
     largestDifference =
-        std::max(largestDifference, std::fabs(out.channels[0][i] - out.channels[1][i]));
+        std::max(largestDifference, std::fabs(out.channels[0][n] - out.channels[1][n]));
   }
   EXPECT_GT(largestDifference, 0.1f);
 }

@@ -42,7 +42,8 @@ void expectRoundTrip(const std::string& pluginPath, PresetForm expectedForm) {
   {
     Plugin plugin(pluginPath);
     for (int i = 0; i < plugin.effect().numParams; ++i)
-      plugin.setParameter(i, static_cast<float>(i + 1) / (plugin.effect().numParams + 2));
+      plugin.setParameter(
+          i, static_cast<float>(i + 1) / static_cast<float>(plugin.effect().numParams + 2));
     set = parameters(plugin);
     savePreset(plugin, path);
     loadPreset(plugin, path);

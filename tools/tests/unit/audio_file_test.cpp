@@ -17,9 +17,13 @@ using testing::TempDir;
 AudioBuffer ramp(int channels, int frames) {
   AudioBuffer audio;
   audio.sampleRate = 48000;
-  audio.channels.assign(channels, std::vector<float>(frames));
+  audio.channels.assign(static_cast<size_t>(channels),
+                        std::vector<float>(static_cast<size_t>(frames)));
   for (int c = 0; c < channels; ++c) {
-    for (int i = 0; i < frames; ++i) audio.channels[c][i] = (c + 1) * (i - frames / 2) / 1000.0f;
+    std::vector<float>& samples = audio.channels[static_cast<size_t>(c)];
+    for (int i = 0; i < frames; ++i) {
+      samples[static_cast<size_t>(i)] = static_cast<float>((c + 1) * (i - frames / 2)) / 1000.0f;
+    }
   }
   return audio;
 }
@@ -168,11 +172,12 @@ TEST(AudioFileTest, AFileIsReadBlockByBlockInOrderOrNot) {
   for (const int64_t start : {0, 300, 100, 997}) {
     SCOPED_TRACE(start);
     const int frames = static_cast<int>(std::min<int64_t>(64, 1000 - start));
-    std::vector<float> block(frames);
+    std::vector<float> block(static_cast<size_t>(frames));
     for (int c = 0; c < 2; ++c) {
       source.read(c, start, frames, block.data());
-      EXPECT_EQ(block, std::vector<float>(written.channels[c].begin() + start,
-                                          written.channels[c].begin() + start + frames));
+      const std::vector<float>& channel = written.channels[static_cast<size_t>(c)];
+      EXPECT_EQ(block,
+                std::vector<float>(channel.begin() + start, channel.begin() + start + frames));
     }
   }
 }

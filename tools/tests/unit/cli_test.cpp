@@ -175,12 +175,12 @@ TEST(CommandLineTest, RefusesBadInputWithOneLineAndNoOutputFile) {
   testing::writeBytes(dir.path("text.wav"), {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
   testing::writeBytes(dir.path("text.so"), {'n', 'o', 't', ' ', 'E', 'L', 'F'});
   const std::vector<uint8_t> midi = testing::readBytes(dataFile("format1_tempo_map.mid"));
-  testing::writeBytes(dir.path("cut.mid"), {midi.begin(), midi.begin() + midi.size() / 2});
+  testing::writeBytes(dir.path("cut.mid"), {midi.data(), midi.data() + midi.size() / 2});
   AudioBuffer audio;
   audio.channels.assign(1, std::vector<float>(4410, 0.25f));
   testing::writeWav(dir.path("in.wav"), audio);
   const std::vector<uint8_t> wav = testing::readBytes(dir.path("in.wav"));
-  testing::writeBytes(dir.path("cut.wav"), {wav.begin(), wav.begin() + wav.size() / 2});
+  testing::writeBytes(dir.path("cut.wav"), {wav.data(), wav.data() + wav.size() / 2});
   const std::vector<std::string> made = dir.entries();
 
   const std::string probe = PROBE_PLUGIN;

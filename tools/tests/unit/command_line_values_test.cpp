@@ -90,9 +90,11 @@ TEST(SignalSourceTest, ImpulsesFallOnTheirFramesAndBlocksReadAlike) {
   std::vector<float> whole(1000), pieces(1000);
   source.read(1, 0, 1000, whole.data());
   for (int start = 0; start < 1000; start += 300)
-    source.read(1, start, std::min(300, 1000 - start), &pieces[start]);
+    source.read(1, start, std::min(300, 1000 - start), &pieces[static_cast<size_t>(start)]);
   EXPECT_EQ(whole, pieces);
-  for (int i = 0; i < 1000; ++i) EXPECT_EQ(whole[i], i % 10 == 0 ? 1.0f : 0.0f) << i;
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_EQ(whole[static_cast<size_t>(i)], i % 10 == 0 ? 1.0f : 0.0f) << i;
+  }
 }
 
 TEST(SignalSourceTest, NoiseIsTheSameOnEveryRunAndWithinHalfScale) {
@@ -106,7 +108,7 @@ TEST(SignalSourceTest, NoiseIsTheSameOnEveryRunAndWithinHalfScale) {
   double sum = 0.0;
   for (float v : a) {
     EXPECT_LE(std::abs(v), 0.5f);
-    sum += v;
+    sum += static_cast<double>(v);
   }
   EXPECT_LT(std::abs(sum / 4096), 0.02);  // centred on zero
 }

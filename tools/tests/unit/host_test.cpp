@@ -93,7 +93,7 @@ TEST(HostTest, EventsReachThePlugInAtTheirFrameWhateverTheBlockSize) {
 
     std::vector<float> expected(200, 0.0f);
     for (const auto& [frame, number] : events) {
-      if (frame < 200) expected[frame] += number / 128.0f;
+      if (frame < 200) expected[static_cast<size_t>(frame)] += number / 128.0f;
     }
     EXPECT_EQ(sink.channels()[0], expected);
     EXPECT_EQ(sink.channels()[1], std::vector<float>(200, 0.0f));

@@ -82,7 +82,8 @@ TEST(MidiFileTest, SmpteDivisionCountsTicksPerSecondAndIgnoresTempo) {
 }
 
 size_t find(const std::vector<uint8_t>& bytes, std::vector<uint8_t> pattern) {
-  return std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end()) - bytes.begin();
+  return static_cast<size_t>(
+      std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end()) - bytes.begin());
 }
 
 struct Fault {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 
@@ -23,6 +24,7 @@ class Bytes {
       data.push_back(static_cast<uint8_t>(value >> shift));
     return *this;
   }
+  Bytes& integer(int32_t value) { return word(static_cast<uint32_t>(value)); }
   Bytes& chars(const char* four) {
     data.insert(data.end(), four, four + 4);
     return *this;
@@ -56,7 +58,7 @@ std::vector<uint8_t> record(const Bytes& body) {
 }
 
 Bytes programHeader(const char* magic, int32_t count, const std::string& name, int32_t id = kId) {
-  return Bytes().chars(magic).word(1).word(id).word(7).word(count).name(name);
+  return Bytes().chars(magic).word(1).integer(id).word(7).integer(count).name(name);
 }
 
 std::vector<uint8_t> valuesProgram(const std::string& name, const std::vector<float>& values,
@@ -67,7 +69,8 @@ std::vector<uint8_t> valuesProgram(const std::string& name, const std::vector<fl
 }
 
 Bytes bankHeader(const char* magic, int32_t count, int32_t current, int32_t version = 2) {
-  return Bytes().chars(magic).word(version).word(kId).word(7).word(count).word(current).zeros(124);
+  return Bytes().chars(magic).integer(version).word(kId).word(7).integer(count)
+      .integer(current).zeros(124);
 }
 
 std::vector<uint8_t> twoProgramBank() {
@@ -203,7 +206,9 @@ TEST(PresetFileTest, ALongNameIsCutToLeaveRoomForItsZero) {
 }
 
 std::vector<uint8_t> withWord(std::vector<uint8_t> bytes, size_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i) {
+    bytes[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
+  }
   return bytes;
 }
 
@@ -297,12 +302,12 @@ TEST(PresetFileTest, EveryCutAndEveryDamagedByteEndsInAResultOrAnError) {
        {twoProgramBank(), programChunk({1, 2, 3}), valuesProgram("P", {0.5f})}) {
     for (size_t size = 0; size < file.size(); ++size) {
       // The record size is made to agree, so that the reader goes past the header.
-      std::vector<uint8_t> cut(file.begin(), file.begin() + size);
+      std::vector<uint8_t> cut(file.data(), file.data() + size);
       if (size >= 8) cut = withWord(cut, 4, static_cast<uint32_t>(size - 8));
       EXPECT_THROW(parsePresetFile(cut), std::runtime_error) << "cut to " << size;
     }
     for (size_t at = 0; at < file.size(); ++at) {
-      for (const uint8_t flip : {0x01, 0x80, 0xFF}) {
+      for (const uint8_t flip : std::initializer_list<uint8_t>{0x01, 0x80, 0xFF}) {
         std::vector<uint8_t> damaged = file;
         damaged[at] ^= flip;
         try {
