@@ -128,7 +128,7 @@ class Session {
     const int count = data.ConsumeIntegralInRange(0, kMaxEvents);
     std::vector<VstMidiEvent> midi(static_cast<std::size_t>(count));
     // The list's array of pointers follows its head, as hosts lay it out.
-    std::vector<unsigned char> list(sizeof(VstEvents) + sizeof(VstEvent*) * (count + 1));
+    std::vector<unsigned char> list(sizeof(VstEvents) + sizeof(VstEvent*) * static_cast<std::size_t>(count + 1));
     auto* head = reinterpret_cast<VstEvents*>(list.data());
     head->numEvents = count;
     VstEvent** slots = head->events;
@@ -169,7 +169,7 @@ class Session {
     const float level = anyFloat(data);
     for (std::size_t i = 0; i < size; ++i) {
       left[i] = data.remaining_bytes() >= 4 && data.ConsumeBool() ? anyFloat(data)
-                                                                  : level * std::sin(0.01f * i);
+                                                                  : level * std::sin(0.01f * static_cast<float>(i));
       right[i] = -left[i];
     }
     std::vector<float> first(size), second(size);

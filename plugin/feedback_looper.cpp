@@ -7,7 +7,8 @@
 FeedbackLooper::FeedbackLooper(audioMasterCallback host)
     : AudioEffectX(host, kNumPrograms, kNumParams) {
   programs = new (std::nothrow) LooperProgram[kNumPrograms];
-  if (programs) setProgram(0);
+  // This class's own setProgram: during construction there is no other.
+  if (programs) FeedbackLooper::setProgram(0);
   if (host) {
     setNumInputs(facts::kNumInputs);
     setNumOutputs(facts::kNumOutputs);

@@ -20,8 +20,9 @@ test_packages=(
   # Windows: MinGW-w64 of the posix thread model (GoogleTest needs it), and
   # wine for 64-bit and 32-bit programs.
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386
-  # Clang (a second compiler, and libFuzzer), valgrind, and the formatter.
-  clang libfuzzer-14-dev valgrind clang-format
+  # Clang (a second compiler, and libFuzzer), valgrind, the formatter and
+  # clang-tidy.
+  clang libfuzzer-14-dev valgrind clang-format clang-tidy
   # Plug-ins and a DAW's scanner that the render host is tested against.
   dpf-plugins-vst lsp-plugins-vst ardour
 )

@@ -4,12 +4,15 @@
 # UndefinedBehaviorSanitizer, as a Debug build with the engine's assertions,
 # and with Clang, whose demo render must be GCC's byte for byte), Linux i386
 # (natively, on the i386 runtime), Linux arm64 (under qemu), Windows x64 and
-# Windows x86 (under wine). Also: the demo rendered under valgrind, the
+# Windows x86 (under wine). Also: the format and clang-tidy checks, the demo
+# rendered under valgrind, the
 # two-thread test under ThreadSanitizer, and the host-session fuzzer for a
 # fixed number of inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# Native builds fail on any warning, with GCC and with Clang.
+strict=(-DQUARVINE_WERROR=ON)
 
 # Extra CTest options for the next builds.
 ctest_options=()
@@ -32,33 +35,40 @@ render_demo() {
     --midi demo/performance.mid -p "Dry Mix=1" -b 441 -o "$out"
 }
 
-build_and_test build
+# One format for the whole tree.
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+build_and_test build "${strict[@]}"
 # No memory error and no leak in a whole render, host and plug-in together.
 render_demo build build/demo-valgrind.wav valgrind -q --error-exitcode=99 --leak-check=full \
   --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible
 
-build_and_test build-asan -DQUARVINE_SANITIZE=ON
-build_and_test build-debug -DCMAKE_BUILD_TYPE=Debug
+build_and_test build-asan -DQUARVINE_SANITIZE=ON "${strict[@]}"
+build_and_test build-debug -DCMAKE_BUILD_TYPE=Debug "${strict[@]}"
 
-build_and_test build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+build_and_test build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${strict[@]}"
 render_demo build build/demo.wav
 render_demo build-clang build-clang/demo.wav
 cmp build/demo.wav build-clang/demo.wav
+# Static analysis of the plug-in and vstrender (.clang-tidy), with the
+# compile commands of the Clang build.
+clang-tidy -p build-clang --quiet looper/*.cpp plugin/*.cpp vst/*.cpp tools/vstrender/*.cpp
 
 # Parameters, programs and the second input changed from another thread
 # while blocks play: ThreadSanitizer fails the test on any data race.
-cmake -S . -B build-tsan -DQUARVINE_THREAD_SANITIZE=ON
+cmake -S . -B build-tsan -DQUARVINE_THREAD_SANITIZE=ON "${strict[@]}"
 cmake --build build-tsan -j"$jobs" --target plugin_tests
 ctest --test-dir build-tsan --output-on-failure -R '^Threads\.'
 
 # The fuzzer, from the committed seeds, for a fixed number of inputs; the
 # inputs it finds go to a folder of the build, not to the seeds.
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUARVINE_FUZZ=ON -DQUARVINE_SANITIZE=ON -DQUARVINE_TESTS=OFF
+  -DQUARVINE_FUZZ=ON -DQUARVINE_SANITIZE=ON -DQUARVINE_TESTS=OFF "${strict[@]}"
 cmake --build build-fuzz -j"$jobs" --target host_session_fuzzer
 rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
 build-fuzz/fuzz/host_session_fuzzer -runs=30000 -max_len=4096 -print_final_stats=1 \
   build-fuzz/corpus fuzz/corpus
+
 build_and_test build32 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake
 build_and_test build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-arm64.cmake
 

@@ -18,6 +18,8 @@ void EventList::add(const TimedMidiEvent& event, int deltaFrames) {
 
 VstEvents* EventList::record() {
   const size_t pointerCount = std::max<size_t>(2, events_.size());
+  // The list ends in an array of pointers to events.
+  // NOLINTNEXTLINE(bugprone-sizeof-expression)
   const size_t bytes = offsetof(VstEvents, events) + pointerCount * sizeof(VstEvent*);
   storage_.assign((bytes + sizeof(VstIntPtr) - 1) / sizeof(VstIntPtr), 0);
   auto* list = reinterpret_cast<VstEvents*>(storage_.data());
