@@ -5,9 +5,8 @@
 # and with Clang, whose demo render must be GCC's byte for byte), Linux i386
 # (natively, on the i386 runtime), Linux arm64 (under qemu), Windows x64 and
 # Windows x86 (under wine). Also: the format and clang-tidy checks, the demo
-# rendered under valgrind, the
-# two-thread test under ThreadSanitizer, and the host-session fuzzer for a
-# fixed number of inputs.
+# rendered under valgrind, the two-thread test under ThreadSanitizer, and the
+# host-session fuzzer for a fixed number of inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
