@@ -68,16 +68,15 @@ const bool kRegistered = [] {
     for (const bool stereo : {false, true}) {
       for (const int32_t frames : kBlockSizes) {
         const Shape shape{loopLength, frames, stereo};
-        benchmark::RegisterBenchmark(("audio/limit/" + shape.name()).c_str(), limitBlocks,
-                                     shape);
+        benchmark::RegisterBenchmark(("audio/limit/" + shape.name()).c_str(), limitBlocks, shape);
         for (const Condition& condition : kConditions) {
           const std::string suffix = std::string(condition.name) + "/" + shape.name();
           benchmark::RegisterBenchmark(("audio/engine/" + suffix).c_str(), engineBlocks, shape,
                                        condition);
           benchmark::RegisterBenchmark(("audio/engine-flushing-host/" + suffix).c_str(),
                                        engineBlocksInFlushingHost, shape, condition);
-          benchmark::RegisterBenchmark(("audio/straight/" + suffix).c_str(), straightBlocks,
-                                       shape, condition);
+          benchmark::RegisterBenchmark(("audio/straight/" + suffix).c_str(), straightBlocks, shape,
+                                       condition);
         }
       }
     }

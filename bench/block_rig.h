@@ -56,7 +56,7 @@ inline std::vector<float> pattern(size_t count, float scale) {
 // stores, which made identical kernels differ by up to 2.5 times from one
 // run to the next, depending on where the allocator had put their buffers.
 class HostBuffers {
-public:
+ public:
   explicit HostBuffers(int32_t frames)
       : pageFloats(roundUp(static_cast<size_t>(frames), kPageFloats)),
         memory(kPageFloats + 4 * pageFloats + kPageFloats) {}
@@ -67,7 +67,7 @@ public:
     return page + static_cast<size_t>(index) * (pageFloats + kPageFloats / 4);
   }
 
-private:
+ private:
   static constexpr size_t kPageFloats = 4096 / sizeof(float);
 
   static size_t roundUp(size_t count, size_t unit) { return (count + unit - 1) / unit * unit; }
@@ -137,10 +137,9 @@ struct BlockRig {
 
   // Reports the time per channel sample beside the time per block.
   void countSamples(benchmark::State& state) const {
-    state.counters["per_sample"] =
-        benchmark::Counter(static_cast<double>(frames) * (stereo ? 2 : 1),
-                           benchmark::Counter::kIsIterationInvariantRate |
-                               benchmark::Counter::kInvert);
+    state.counters["per_sample"] = benchmark::Counter(
+        static_cast<double>(frames) * (stereo ? 2 : 1),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   }
 
   int32_t frames;

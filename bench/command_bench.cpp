@@ -56,19 +56,54 @@ constexpr Message kNone{0, 0, 0};
 
 constexpr Command kCommands[] = {
     {"clear", {kNoteOn, kClearNote, kVelocity}, false, kLargest, kLargest, kLargest, kNone},
-    {"loop-seconds", {kControlChange, kLoopSecondsController, 8}, false, kLargest, kLargest,
-     kLargest, kNone},
-    {"octave-doubling", {kNoteOn, kOctaveNote, kVelocity}, false, kLargest, 2 * kLargest,
-     2 * kLargest, {kNoteOn, kOctaveNote, kVelocity}},
-    {"octave-halving", {kNoteOn, kOctaveNote, kVelocity}, true, 2 * kLargest, kLargest, kLargest,
+    {"loop-seconds",
+     {kControlChange, kLoopSecondsController, 8},
+     false,
+     kLargest,
+     kLargest,
+     kLargest,
+     kNone},
+    {"octave-doubling",
+     {kNoteOn, kOctaveNote, kVelocity},
+     false,
+     kLargest,
+     2 * kLargest,
+     2 * kLargest,
      {kNoteOn, kOctaveNote, kVelocity}},
-    {"fold", {kNoteOn, kFoldNote, kVelocity}, false, kLargest, kLargest / 2, kLargest / 2,
+    {"octave-halving",
+     {kNoteOn, kOctaveNote, kVelocity},
+     true,
+     2 * kLargest,
+     kLargest,
+     kLargest,
+     {kNoteOn, kOctaveNote, kVelocity}},
+    {"fold",
+     {kNoteOn, kFoldNote, kVelocity},
+     false,
+     kLargest,
+     kLargest / 2,
+     kLargest / 2,
      {kNoteOn, kDuplicateNote, kVelocity}},
-    {"duplicate", {kNoteOn, kDuplicateNote, kVelocity}, false, kLargest / 2, kLargest,
-     kLargest / 2, {kNoteOn, kFoldNote, kVelocity}},
-    {"mirror", {kNoteOn, kMirrorNote, kVelocity}, false, kLargest / 2, kLargest, kLargest / 2,
+    {"duplicate",
+     {kNoteOn, kDuplicateNote, kVelocity},
+     false,
+     kLargest / 2,
+     kLargest,
+     kLargest / 2,
      {kNoteOn, kFoldNote, kVelocity}},
-    {"reverse-mix", {kNoteOn, kReverseMixNote, kVelocity}, false, kLargest, kLargest, kLargest,
+    {"mirror",
+     {kNoteOn, kMirrorNote, kVelocity},
+     false,
+     kLargest / 2,
+     kLargest,
+     kLargest / 2,
+     {kNoteOn, kFoldNote, kVelocity}},
+    {"reverse-mix",
+     {kNoteOn, kReverseMixNote, kVelocity},
+     false,
+     kLargest,
+     kLargest,
+     kLargest,
      kNone},
 };
 
@@ -90,8 +125,8 @@ std::unique_ptr<LoopEngine> engineBefore(const Command& command, int32_t channel
   return engine;
 }
 
-bool leftExpectedLength(benchmark::State& state, const LoopEngine& engine,
-                        const Command& command, int32_t channels) {
+bool leftExpectedLength(benchmark::State& state, const LoopEngine& engine, const Command& command,
+                        int32_t channels) {
   if (engine.loopLength() == command.lengthAfter * channels) {
     return true;
   }
@@ -165,8 +200,7 @@ void copyRuns(benchmark::State& state, Command command, int32_t channels) {
 const bool kRegistered = [] {
   for (const Command& command : kCommands) {
     for (const int32_t channels : {1, 2}) {
-      const std::string suffix =
-          std::string(command.name) + (channels == 2 ? "/stereo" : "/mono");
+      const std::string suffix = std::string(command.name) + (channels == 2 ? "/stereo" : "/mono");
       benchmark::RegisterBenchmark(("command/" + suffix + "/first-use").c_str(), firstUseRuns,
                                    command, channels)
           ->Unit(benchmark::kMicrosecond);

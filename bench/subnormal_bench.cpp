@@ -42,13 +42,12 @@ void unflushedLimitBlocks(benchmark::State& state, Contents contents) {
 }
 
 const bool kRegistered = [] {
-  const std::string shape = "/mono/loop:" + std::to_string(kLoopLength) +
-                            "/block:" + std::to_string(kFrames);
+  const std::string shape =
+      "/mono/loop:" + std::to_string(kLoopLength) + "/block:" + std::to_string(kFrames);
   for (const Contents& contents : {kNormal, kSubnormal}) {
     for (const Condition& condition : {kIdle, kFull}) {
       benchmark::RegisterBenchmark(
-          ("subnormal/engine/" + std::string(condition.name) + "/" + contents.name + shape)
-              .c_str(),
+          ("subnormal/engine/" + std::string(condition.name) + "/" + contents.name + shape).c_str(),
           engineBlocks, contents, condition);
     }
     benchmark::RegisterBenchmark(

@@ -128,7 +128,8 @@ class Session {
     const int count = data.ConsumeIntegralInRange(0, kMaxEvents);
     std::vector<VstMidiEvent> midi(static_cast<std::size_t>(count));
     // The list's array of pointers follows its head, as hosts lay it out.
-    std::vector<unsigned char> list(sizeof(VstEvents) + sizeof(VstEvent*) * static_cast<std::size_t>(count + 1));
+    std::vector<unsigned char> list(sizeof(VstEvents) +
+                                    sizeof(VstEvent*) * static_cast<std::size_t>(count + 1));
     auto* head = reinterpret_cast<VstEvents*>(list.data());
     head->numEvents = count;
     VstEvent** slots = head->events;
@@ -139,9 +140,8 @@ class Session {
                                           : data.ConsumeIntegral<VstInt32>();
       event.deltaFrames = data.ConsumeIntegral<VstInt32>();
       for (char& byte : event.midiData) byte = static_cast<char>(data.ConsumeIntegral<uint8_t>());
-      slots[i] = data.ConsumeIntegralInRange(0, 15) == 0
-                            ? nullptr
-                            : reinterpret_cast<VstEvent*>(&event);
+      slots[i] =
+          data.ConsumeIntegralInRange(0, 15) == 0 ? nullptr : reinterpret_cast<VstEvent*>(&event);
     }
     const PluginCall call;
     record_->dispatcher(record_, effProcessEvents, 0, 0, head, 0.0f);
@@ -168,8 +168,9 @@ class Session {
     std::vector<float> left(size), right(size);
     const float level = anyFloat(data);
     for (std::size_t i = 0; i < size; ++i) {
-      left[i] = data.remaining_bytes() >= 4 && data.ConsumeBool() ? anyFloat(data)
-                                                                  : level * std::sin(0.01f * static_cast<float>(i));
+      left[i] = data.remaining_bytes() >= 4 && data.ConsumeBool()
+                    ? anyFloat(data)
+                    : level * std::sin(0.01f * static_cast<float>(i));
       right[i] = -left[i];
     }
     std::vector<float> first(size), second(size);
@@ -239,11 +240,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
   Session session(effect->getAeffect());
   for (int step = 0; step < kMaxSteps && data.remaining_bytes() > 0; ++step) {
     switch (data.ConsumeIntegralInRange(0, 5)) {
-      case 0: session.dispatch(data); break;
-      case 1: session.events(data); break;
-      case 2: session.setParameter(data); break;
-      case 3: session.connect(data); break;
-      default: session.block(data); break;
+      case 0:
+        session.dispatch(data);
+        break;
+      case 1:
+        session.events(data);
+        break;
+      case 2:
+        session.setParameter(data);
+        break;
+      case 3:
+        session.connect(data);
+        break;
+      default:
+        session.block(data);
+        break;
     }
   }
   session.close();

@@ -203,9 +203,8 @@ void blockSpan(const HostChannels& io, float* slot, int32_t frames, bool stereo,
 // on its usual journey through the whole block, as most blocks do: one
 // span, with none of a stretch's bookkeeping. False, with nothing done, for
 // any other block.
-bool singleSpanBlock(const HostChannels& io, float* slot, int32_t frames, bool stereo,
-                     bool reverse, bool recording, bool roundsToNearest,
-                     const MixLevels& levels, float& gain) {
+bool singleSpanBlock(const HostChannels& io, float* slot, int32_t frames, bool stereo, bool reverse,
+                     bool recording, bool roundsToNearest, const MixLevels& levels, float& gain) {
   if (recording ? !(gain < 1.0f) : !(gain > 0.0f)) {
     if (recording) {
       blockSpan<Overdub::kAllChannels>(io, slot, frames, stereo, reverse, levels, HeldGain{gain});
@@ -215,9 +214,8 @@ bool singleSpanBlock(const HostChannels& io, float* slot, int32_t frames, bool s
     return true;
   }
   int32_t count = 0;
-  const float* const gains = recording
-                                 ? journeyGains<true>(gain, frames, roundsToNearest, count)
-                                 : journeyGains<false>(gain, frames, roundsToNearest, count);
+  const float* const gains = recording ? journeyGains<true>(gain, frames, roundsToNearest, count)
+                                       : journeyGains<false>(gain, frames, roundsToNearest, count);
   if (gains == nullptr || count < frames) {
     return false;
   }
@@ -239,7 +237,7 @@ bool singleSpanBlock(const HostChannels& io, float* slot, int32_t frames, bool s
 // gain passes its bound. Kept out of line, so that the usual block does not
 // pay for this one's registers and stack.
 [[gnu::noinline]] void stretchBlock(BlockRun& run, bool recording, bool stereo, bool reverse,
-                                   bool roundsToNearest, int32_t sampleFrames, float& gain) {
+                                    bool roundsToNearest, int32_t sampleFrames, float& gain) {
   int32_t frame = 0;
   while (frame < sampleFrames) {
     const int32_t remaining = sampleFrames - frame;
@@ -250,11 +248,11 @@ bool singleSpanBlock(const HostChannels& io, float* slot, int32_t frames, bool s
       runStretch<Overdub::kNone>(run, stereo, reverse, frame, remaining, HeldGain{gain});
       frame = sampleFrames;
     } else if (recording) {
-      frame += changingGainStretch<true>(run, stereo, reverse, roundsToNearest, frame, remaining,
-                                         gain);
+      frame +=
+          changingGainStretch<true>(run, stereo, reverse, roundsToNearest, frame, remaining, gain);
     } else {
-      frame += changingGainStretch<false>(run, stereo, reverse, roundsToNearest, frame,
-                                          remaining, gain);
+      frame +=
+          changingGainStretch<false>(run, stereo, reverse, roundsToNearest, frame, remaining, gain);
     }
   }
 }

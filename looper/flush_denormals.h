@@ -16,7 +16,7 @@
 namespace quarvine {
 
 class FlushDenormals {
-public:
+ public:
   // The control register is loaded only from memory, and a load from a word
   // stored moments before waits until every store ahead of it, a whole
   // block's output among them, has reached the cache: up to 35 ns a block
@@ -49,7 +49,7 @@ public:
   // compiler's own arithmetic on constants does.
   bool roundsToNearest() const { return (hostControl & kRoundingBits) == 0; }
 
-private:
+ private:
   // MXCSR bit 15 flushes subnormal results to zero; bit 6 reads subnormal
   // operands as zero; bits 13 and 14 choose the rounding.
   static constexpr uint32_t kFlushModes = 0x8040u;
@@ -65,7 +65,7 @@ private:
 namespace quarvine {
 
 class FlushDenormals {
-public:
+ public:
   // The control register is written from a general register, so no word is
   // kept between blocks. A host that flushes itself is left alone. The
   // writes are barriers to the compiler, as on x86.
@@ -87,7 +87,7 @@ public:
 
   bool roundsToNearest() const { return (hostControl & kRoundingBits) == 0; }
 
-private:
+ private:
   // FPCR bit 24 reads subnormal operands and writes subnormal results as
   // zero, as the two x86 modes do together; bits 22 and 23 choose the
   // rounding.
@@ -106,7 +106,7 @@ namespace quarvine {
 // Without a known control register there is nothing to set, and the
 // rounding is not known.
 class FlushDenormals {
-public:
+ public:
   explicit FlushDenormals(uint32_t&) {}
   FlushDenormals(const FlushDenormals&) = delete;
   FlushDenormals& operator=(const FlushDenormals&) = delete;

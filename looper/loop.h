@@ -13,7 +13,7 @@
 namespace quarvine {
 
 class Loop {
-public:
+ public:
   // A silent loop of `length` floats in room for `capacity`; none when the
   // memory cannot be had or the length is not from 1 to the capacity.
   // Allocates and touches every page: never on the audio thread.
@@ -35,7 +35,7 @@ public:
   // the caller has checked that it fits.
   void resize(int32_t length) { size = length; }
 
-private:
+ private:
   Loop(std::unique_ptr<float[]> floats, int32_t capacity, int32_t length)
       : block(std::move(floats)), room(capacity), size(length) {}
 

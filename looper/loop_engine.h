@@ -47,7 +47,7 @@ struct MixLevels {
 };
 
 class LoopEngine {
-public:
+ public:
   // A new engine in its initial state, its loop's storage prepared; none
   // when that memory cannot be had. Only this makes an engine, so every
   // engine holds a loop. Never call it on the audio thread.
@@ -96,7 +96,7 @@ public:
   // The same for the state alone, around the loop the engine holds.
   bool restoreState(const LoopState& newState);
 
-private:
+ private:
   explicit LoopEngine(Loop prepared) : loop(std::move(prepared)) {}
 
   Loop loop;

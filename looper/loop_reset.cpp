@@ -22,8 +22,7 @@ void LoopEngine::setLoopSeconds(int8_t value) {
   const int32_t seconds = value == 0 ? kDefaultLoopSeconds : value;
   // numChannels is that of the latest block, one before the first.
   const int32_t channels = state.numChannels;
-  const int32_t length =
-      std::min(channels * seconds * kLoopSampleRate, channels * kMaxLoopFrames);
+  const int32_t length = std::min(channels * seconds * kLoopSampleRate, channels * kMaxLoopFrames);
   // Within the capacity, so within the storage.
   std::fill(loop.floats(), loop.floats() + length, 0.0f);
   loop.resize(length);

@@ -22,16 +22,35 @@ void LoopEngine::applyMidiMessage(int32_t status, int8_t data1, int8_t data2) {
         return;
       }
       switch (data1) {
-        case kClearNote: clearLoop(); break;
-        case kReverseNote: state.reverse = !state.reverse; break;
-        case kOctaveNote: toggleOctaveDown(); break;
-        case kRecallMarkNote: state.playPos = state.markPos; break;
-        case kSetMarkNote: state.markPos = state.playPos; break;
-        case kFoldNote: foldLoop(); break;
-        case kDuplicateNote: duplicateLoop(); break;
-        case kMirrorNote: mirrorLoop(); break;
-        case kReverseMixNote: reverseMixLoop(); break;
-        default: break;
+        case kClearNote:
+          clearLoop();
+          break;
+        case kReverseNote:
+          state.reverse = !state.reverse;
+          break;
+        case kOctaveNote:
+          toggleOctaveDown();
+          break;
+        case kRecallMarkNote:
+          state.playPos = state.markPos;
+          break;
+        case kSetMarkNote:
+          state.markPos = state.playPos;
+          break;
+        case kFoldNote:
+          foldLoop();
+          break;
+        case kDuplicateNote:
+          duplicateLoop();
+          break;
+        case kMirrorNote:
+          mirrorLoop();
+          break;
+        case kReverseMixNote:
+          reverseMixLoop();
+          break;
+        default:
+          break;
       }
       return;
     case kControlChange:

@@ -22,9 +22,7 @@ FeedbackLooper::FeedbackLooper(audioMasterCallback host)
 
 FeedbackLooper::~FeedbackLooper() { delete[] programs; }
 
-bool FeedbackLooper::isComplete() const {
-  return programs != nullptr && engine.has_value();
-}
+bool FeedbackLooper::isComplete() const { return programs != nullptr && engine.has_value(); }
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
   FeedbackLooper* looper = new (std::nothrow) FeedbackLooper(audioMaster);
@@ -45,9 +43,9 @@ void FeedbackLooper::processReplacing(float** inputs, float** outputs, VstInt32 
   // which is one. The second entry is read only once the host has said that
   // it passes a second input; until then every block is one channel.
   const float* secondInput = secondInputConnected.load(kRelaxed) ? inputs[1] : nullptr;
-  engine->processReplacing(inputs[0], secondInput, outputs[0], outputs[1], sampleFrames,
-                           {feedback.load(kRelaxed), loopMix.load(kRelaxed),
-                            dryMix.load(kRelaxed)});
+  engine->processReplacing(
+      inputs[0], secondInput, outputs[0], outputs[1], sampleFrames,
+      {feedback.load(kRelaxed), loopMix.load(kRelaxed), dryMix.load(kRelaxed)});
 }
 
 void FeedbackLooper::inputConnected(VstInt32 index, bool state) {
@@ -62,8 +60,8 @@ VstInt32 FeedbackLooper::processEvents(VstEvents* events) {
     if (event == nullptr || event->type != kVstMidiType) continue;
     const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
     engine->handleMidiMessage(static_cast<unsigned char>(midi->midiData[0]) & 0xF0,
-                             static_cast<int8_t>(midi->midiData[1]),
-                             static_cast<int8_t>(midi->midiData[2]));
+                              static_cast<int8_t>(midi->midiData[1]),
+                              static_cast<int8_t>(midi->midiData[2]));
   }
   return 1;
 }

@@ -13,7 +13,7 @@
 using facts::kNumPrograms;
 
 class FeedbackLooper : public AudioEffectX {
-public:
+ public:
   explicit FeedbackLooper(audioMasterCallback host);
   ~FeedbackLooper() override;
 
@@ -48,7 +48,7 @@ public:
   // The engine of a complete instance.
   const quarvine::LoopEngine& loopEngine() const { return *engine; }
 
-private:
+ private:
   // The live parameter values and the second-input flag are written from
   // whatever thread the host changes them in while the audio thread plays
   // a block: atomics, each read once at the start of a block. Relaxed

@@ -8,8 +8,8 @@ constexpr VstInt32 kDefaultUniqueId = fourCharCode('N', 'o', 'E', 'f');
 
 AudioEffect* instanceOf(AEffect* effect) { return static_cast<AudioEffect*>(effect->object); }
 
-QUARVINE_HOST_ENTRY VstIntPtr dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                        void* ptr, float opt) {
+QUARVINE_HOST_ENTRY VstIntPtr dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                            VstIntPtr value, void* ptr, float opt) {
   AudioEffect* instance = instanceOf(effect);
   if (opcode == effClose) {
     // Closing ends the instance: after the dispatcher has seen the request,
@@ -21,12 +21,13 @@ QUARVINE_HOST_ENTRY VstIntPtr dispatchEntry(AEffect* effect, VstInt32 opcode, Vs
   return instance->dispatcher(opcode, index, value, ptr, opt);
 }
 
-QUARVINE_HOST_ENTRY void processEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames) {
+QUARVINE_HOST_ENTRY void processEntry(AEffect* effect, float** inputs, float** outputs,
+                                      VstInt32 sampleFrames) {
   instanceOf(effect)->process(inputs, outputs, sampleFrames);
 }
 
 QUARVINE_HOST_ENTRY void processReplacingEntry(AEffect* effect, float** inputs, float** outputs,
-                           VstInt32 sampleFrames) {
+                                               VstInt32 sampleFrames) {
   instanceOf(effect)->processReplacing(inputs, outputs, sampleFrames);
 }
 
@@ -132,9 +133,7 @@ void AudioEffect::setRealtimeQualities(VstInt32 qualities) {
   effectRecord.realQualities = qualities;
 }
 
-void AudioEffect::setOfflineQualities(VstInt32 qualities) {
-  effectRecord.offQualities = qualities;
-}
+void AudioEffect::setOfflineQualities(VstInt32 qualities) { effectRecord.offQualities = qualities; }
 
 void AudioEffect::setInitialDelay(VstInt32 delay) { effectRecord.initialDelay = delay; }
 

@@ -6,7 +6,7 @@
 #include "aeffect.h"
 
 class AudioEffect {
-public:
+ public:
   AudioEffect(audioMasterCallback host, VstInt32 programCount, VstInt32 paramCount);
   virtual ~AudioEffect();
   AudioEffect(const AudioEffect&) = delete;
@@ -70,13 +70,13 @@ public:
   // The record handed to the host; valid as long as the instance lives.
   AEffect* getAeffect() { return &effectRecord; }
 
-protected:
+ protected:
   // Sets or clears one bit of the record's flags, leaving the others alone.
   void setFlag(VstInt32 flag, bool state);
   // Calls the host with this instance's record; answers 0, calling nothing,
   // when there is no host callback.
-  VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
-                     void* ptr = nullptr, float opt = 0.0f);
+  VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                     float opt = 0.0f);
 
   float sampleRate;
   audioMasterCallback audioMaster;

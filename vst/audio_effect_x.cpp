@@ -1,7 +1,6 @@
 #include "audio_effect_x.h"
 
-AudioEffectX::AudioEffectX(audioMasterCallback host, VstInt32 programCount,
-                           VstInt32 paramCount)
+AudioEffectX::AudioEffectX(audioMasterCallback host, VstInt32 programCount, VstInt32 paramCount)
     : AudioEffect(host, programCount, paramCount) {}
 
 AudioEffectX::~AudioEffectX() = default;

@@ -6,7 +6,7 @@
 #include "audio_effect.h"
 
 class AudioEffectX : public AudioEffect {
-public:
+ public:
   AudioEffectX(audioMasterCallback host, VstInt32 programCount, VstInt32 paramCount);
   ~AudioEffectX() override;
 

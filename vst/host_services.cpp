@@ -23,9 +23,7 @@ VstInt32 AudioEffect::getCurrentUniqueId() {
   return static_cast<VstInt32>(callHost(audioMasterCurrentId));
 }
 
-void AudioEffect::masterIdle() {
-  callHost(audioMasterIdle);
-}
+void AudioEffect::masterIdle() { callHost(audioMasterIdle); }
 
 // The host answers 0 for a connected pin.
 bool AudioEffect::isInputConnected(VstInt32 input) {
@@ -36,9 +34,7 @@ bool AudioEffect::isOutputConnected(VstInt32 output) {
   return callHost(audioMasterPinConnected, output, 1) == 0;
 }
 
-void AudioEffectX::wantEvents(VstInt32 filter) {
-  callHost(audioMasterWantMidi, 0, filter);
-}
+void AudioEffectX::wantEvents(VstInt32 filter) { callHost(audioMasterWantMidi, 0, filter); }
 
 void* AudioEffectX::getTimeInfo(VstInt32 filter) {
   return reinterpret_cast<void*>(callHost(audioMasterGetTime, 0, filter));
@@ -130,8 +126,8 @@ void AudioEffectX::setOutputSamplerate(float samplerate) {
 }
 
 bool AudioEffectX::getSpeakerArrangement(void* pluginInput, void* pluginOutput) {
-  return callHost(audioMasterGetSpeakerArrangement, 0,
-                                 reinterpret_cast<VstIntPtr>(pluginInput), pluginOutput) != 0;
+  return callHost(audioMasterGetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(pluginInput),
+                  pluginOutput) != 0;
 }
 
 bool AudioEffectX::getHostVendorString(char* text) {
@@ -146,8 +142,7 @@ VstInt32 AudioEffectX::getHostVendorVersion() {
   return static_cast<VstInt32>(callHost(audioMasterGetVendorVersion));
 }
 
-VstIntPtr AudioEffectX::hostVendorSpecific(VstInt32 first, VstIntPtr second, void* ptr,
-                                           float opt) {
+VstIntPtr AudioEffectX::hostVendorSpecific(VstInt32 first, VstIntPtr second, void* ptr, float opt) {
   return callHost(audioMasterVendorSpecific, first, second, ptr, opt);
 }
 
@@ -173,6 +168,4 @@ void* AudioEffectX::getDirectory() {
   return reinterpret_cast<void*>(callHost(audioMasterGetDirectory));
 }
 
-bool AudioEffectX::updateDisplay() {
-  return callHost(audioMasterUpdateDisplay) != 0;
-}
+bool AudioEffectX::updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }

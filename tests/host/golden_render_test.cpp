@@ -4,9 +4,9 @@
 // the same everywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 #include <ios>
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ constexpr unsigned char kController = 0xB0;
 // FNV-1a over the bits of every output float, first output then second,
 // block by block.
 class OutputHash {
-public:
+ public:
   void add(const std::vector<float>& samples) {
     for (const float sample : samples) {
       uint32_t bits;
@@ -41,7 +41,7 @@ public:
 
 // A phrase of a triangle wave and noise, or a stretch of subnormal floats.
 class InputSignal {
-public:
+ public:
   explicit InputSignal(uint32_t seed) : state(seed) {}
 
   float next() {
@@ -56,14 +56,14 @@ public:
   // 1 for the phrase, 0 for silence, 1e-38 for subnormal floats.
   float level = 1.0f;
 
-private:
+ private:
   uint32_t state;
   uint32_t frame = 0;
 };
 
 // Plays the performance through one instance, in blocks of changing sizes.
 class Performer {
-public:
+ public:
   Performer(AEffect* instance, bool stereoInput) : effect(instance), stereo(stereoInput) {}
 
   void midi(const std::vector<MidiMessage>& messages) { EXPECT_EQ(sendMidi(effect, messages), 1); }
@@ -96,7 +96,7 @@ public:
 
   uint64_t result() const { return hash.value; }
 
-private:
+ private:
   AEffect* effect;
   bool stereo;
   InputSignal left{1};

@@ -20,10 +20,9 @@ struct MidiMessage {
 // An event list as a host builds one: a VstEvents list with room for every
 // event, pointing at VstMidiEvent records that it owns.
 class MidiEventList {
-public:
+ public:
   explicit MidiEventList(const std::vector<MidiMessage>& messages)
-      : events(messages.size()),
-        storage(sizeof(VstEvents) + messages.size() * sizeof(VstEvent*)) {
+      : events(messages.size()), storage(sizeof(VstEvents) + messages.size() * sizeof(VstEvent*)) {
     list = new (storage.data()) VstEvents{};
     list->numEvents = static_cast<VstInt32>(messages.size());
     for (std::size_t i = 0; i < messages.size(); ++i) {
@@ -42,7 +41,7 @@ public:
 
   VstEvents* get() { return list; }
 
-private:
+ private:
   std::vector<VstMidiEvent> events;
   std::vector<unsigned char> storage;
   VstEvents* list = nullptr;
@@ -70,7 +69,8 @@ inline Outputs play(AEffect* effect, std::vector<float> first, std::vector<float
   const std::size_t frames = first.size();
   Outputs out{std::vector<float>(frames), std::vector<float>(frames)};
   for (std::size_t start = 0; start < frames; start += kBlockFrames) {
-    const VstInt32 count = static_cast<VstInt32>(std::min<std::size_t>(kBlockFrames, frames - start));
+    const VstInt32 count =
+        static_cast<VstInt32>(std::min<std::size_t>(kBlockFrames, frames - start));
     float* outputs[2] = {out.first.data() + start, out.second.data() + start};
     if (second.empty()) {
       float* inputs[1] = {first.data() + start};

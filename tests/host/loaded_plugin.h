@@ -26,8 +26,8 @@ typedef AEffect* (*PluginMain)(audioMasterCallback);
 constexpr VstIntPtr kHostVersion = 2400;
 
 // One request through the record's dispatcher entry.
-inline VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0,
-                          VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
+inline VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
+                          void* ptr = nullptr, float opt = 0.0f) {
   return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
@@ -53,7 +53,7 @@ constexpr const char* kEntryName = "main";
 #endif
 
 class LoadedPluginTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     FakeHost::reset(kHostVersion);
     library = openLibrary(QUARVINE_PLUGIN_PATH);

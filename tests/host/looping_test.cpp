@@ -56,8 +56,8 @@ TEST_F(LoopingPlugin, ControllerOneTwentySevenSetsTheLoopLengthInSeconds) {
     unsigned char value;
     long frames;
   };
-  const Case cases[] = {{1, kOneSecond}, {3, 3 * kOneSecond}, {0, 4 * kOneSecond},
-                        {100, 8 * kOneSecond}};
+  const Case cases[] = {
+      {1, kOneSecond}, {3, 3 * kOneSecond}, {0, 4 * kOneSecond}, {100, 8 * kOneSecond}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.value));
     AEffect* effect = create();

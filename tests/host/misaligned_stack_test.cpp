@@ -53,7 +53,9 @@ extern "C" uint32_t callWithStackOffset(const void* function, const uint32_t* wo
 extern "C" float callFloatWithStackOffset(const void* function, const uint32_t* words, int count,
                                           int offset) __asm__("quarvineCallWithStackOffset");
 
-uint32_t word(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
+uint32_t word(const void* pointer) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+}
 uint32_t word(VstInt32 value) { return static_cast<uint32_t>(value); }
 uint32_t word(float value) {
   uint32_t bits;
@@ -63,7 +65,7 @@ uint32_t word(float value) {
 
 // Every entry a host calls, each called with the stack at one offset.
 class OffsetHost {
-public:
+ public:
   explicit OffsetHost(int offset) : offset(offset) {}
 
   template <typename Function, typename... Args>
@@ -79,8 +81,8 @@ public:
   }
   VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstInt32 value = 0,
                      void* ptr = nullptr, float opt = 0.0f) {
-    return static_cast<VstIntPtr>(call(effect->dispatcher, effect, opcode, index, value,
-                                       static_cast<const void*>(ptr), opt));
+    return static_cast<VstIntPtr>(
+        call(effect->dispatcher, effect, opcode, index, value, static_cast<const void*>(ptr), opt));
   }
   float getParameter(AEffect* effect, VstInt32 index) {
     const uint32_t words[] = {word(effect), word(index)};

@@ -27,30 +27,44 @@ constexpr int kBlocksPerLoop = 24;
 enum class Buffers { kSeparate, kInPlace, kCrossed };
 
 class RandomSession {
-public:
+ public:
   explicit RandomSession(uint32_t seed) : random(seed) {}
 
   int32_t loopLength() {
     switch (pick(6)) {
-      case 0: return 1;
-      case 1: return 2 + pick(3);
-      case 2: return 2 * pick(40) + 5;  // odd, often shorter than a block
-      case 3: return 64 + pick(600);
-      case 4: return 1000 + pick(6000);
-      default: return 30000 + pick(40000);
+      case 0:
+        return 1;
+      case 1:
+        return 2 + pick(3);
+      case 2:
+        return 2 * pick(40) + 5;  // odd, often shorter than a block
+      case 3:
+        return 64 + pick(600);
+      case 4:
+        return 1000 + pick(6000);
+      default:
+        return 30000 + pick(40000);
     }
   }
 
   int32_t blockFrames(int32_t loopLength) {
     switch (pick(9)) {
-      case 0: return 0;
-      case 1: return 1;
-      case 2: return 2 + pick(7);
-      case 3: return 64;
-      case 4: return 512;
-      case 5: return loopLength + 1 + pick(2 * loopLength + 3);  // wraps more than once
-      case 6: return pick(12) == 0 ? -1 : 3 + pick(200);
-      default: return 1 + pick(1500);
+      case 0:
+        return 0;
+      case 1:
+        return 1;
+      case 2:
+        return 2 + pick(7);
+      case 3:
+        return 64;
+      case 4:
+        return 512;
+      case 5:
+        return loopLength + 1 + pick(2 * loopLength + 3);  // wraps more than once
+      case 6:
+        return pick(12) == 0 ? -1 : 3 + pick(200);
+      default:
+        return 1 + pick(1500);
     }
   }
 
@@ -75,10 +89,14 @@ public:
   // finite values; the mix levels may be anything.
   float feedback() {
     switch (pick(5)) {
-      case 0: return 0.0f;
-      case 1: return 1.0f;
-      case 2: return 0.95f;
-      default: return uniform(-1.0f, 1.0f);
+      case 0:
+        return 0.0f;
+      case 1:
+        return 1.0f;
+      case 2:
+        return 0.95f;
+      default:
+        return uniform(-1.0f, 1.0f);
     }
   }
   float mix() { return pick(4) == 0 ? 1.0f : uniform(-1.5f, 1.5f); }
@@ -87,12 +105,18 @@ public:
   // far enough off for a ramp or fade of several hundred frames.
   float gain() {
     switch (pick(6)) {
-      case 0: return 0.0f;
-      case 1: return static_cast<float>(pick(202)) * kGainStep;
-      case 2: return 0x1.0147a2p+0f;
-      case 3: return -0x1.47ac74p-8f;
-      case 4: return uniform(-3.0f, 4.0f);
-      default: return uniform(-0.05f, 1.05f);
+      case 0:
+        return 0.0f;
+      case 1:
+        return static_cast<float>(pick(202)) * kGainStep;
+      case 2:
+        return 0x1.0147a2p+0f;
+      case 3:
+        return -0x1.47ac74p-8f;
+      case 4:
+        return uniform(-3.0f, 4.0f);
+      default:
+        return uniform(-0.05f, 1.05f);
     }
   }
 
@@ -104,7 +128,7 @@ public:
     return std::uniform_real_distribution<float>(low, high)(random);
   }
 
-private:
+ private:
   std::mt19937 random;
 };
 
@@ -197,11 +221,10 @@ struct Twins {
     const LoopState& state = reference.state;
     std::ostringstream text;
     text << "loop of " << reference.floats.size() << " floats, " << frames << " frames, "
-         << (block.stereo ? "stereo" : "mono") << ", buffers "
-         << static_cast<int>(block.layout) << ", playPos " << state.playPos << ", gain "
-         << state.inputGain << ", recording " << state.recording << ", reverse "
-         << state.reverse << ", feedback " << levels.feedback << ", loopMix " << levels.loopMix
-         << ", dryMix " << levels.dryMix;
+         << (block.stereo ? "stereo" : "mono") << ", buffers " << static_cast<int>(block.layout)
+         << ", playPos " << state.playPos << ", gain " << state.inputGain << ", recording "
+         << state.recording << ", reverse " << state.reverse << ", feedback " << levels.feedback
+         << ", loopMix " << levels.loopMix << ", dryMix " << levels.dryMix;
     return text.str();
   }
 
@@ -215,8 +238,7 @@ TEST(AudioPathEquivalence, FastPathGivesTheOraclesBitsForRandomBlockSequences) {
   while (channelSamples < kChannelSampleBudget) {
     const int32_t length = session.loopLength();
     bool stereo = session.chance(0.5);
-    Twins twins(session.samples(static_cast<size_t>(length)), stereo ? 2 : 1,
-                session.pick(length));
+    Twins twins(session.samples(static_cast<size_t>(length)), stereo ? 2 : 1, session.pick(length));
     twins.setGain(session.gain());
     twins.setRecording(session.chance(0.5));
     twins.setReverse(session.chance(0.3));
@@ -260,8 +282,11 @@ TEST(AudioPathEquivalence, BlocksEndingAroundTheEndOfARampOrFade) {
         const int32_t journey = recording ? 201 : 202;
         for (const int32_t frames : {100, journey - 100 + past, 50}) {
           const size_t count = static_cast<size_t>(frames);
-          const HostBlock host{session.samples(count), session.samples(count),
-                               std::vector<float>(count), std::vector<float>(count), stereo,
+          const HostBlock host{session.samples(count),
+                               session.samples(count),
+                               std::vector<float>(count),
+                               std::vector<float>(count),
+                               stereo,
                                Buffers::kSeparate};
           SCOPED_TRACE("journey of " + std::to_string(journey) + " frames, block ending " +
                        std::to_string(past) + " frames past its end");
@@ -276,7 +301,7 @@ TEST(AudioPathEquivalence, BlocksEndingAroundTheEndOfARampOrFade) {
 // ahead for round-to-nearest; under any rounding mode that a host may set,
 // the engine must still step them as the oracle does.
 class RoundingModes : public testing::TestWithParam<int> {
-protected:
+ protected:
   void SetUp() override {
     if (std::fesetround(GetParam()) != 0) GTEST_SKIP() << "rounding mode not available";
   }
@@ -293,8 +318,11 @@ TEST_P(RoundingModes, RampAndFadeGiveTheOraclesBits) {
     // that start on and run past the precomputed gains.
     for (const bool recording : {true, true, false, false}) {
       twins.setRecording(recording);
-      const HostBlock host{session.samples(130), session.samples(130),
-                           std::vector<float>(130), std::vector<float>(130), stereo,
+      const HostBlock host{session.samples(130),
+                           session.samples(130),
+                           std::vector<float>(130),
+                           std::vector<float>(130),
+                           stereo,
                            Buffers::kSeparate};
       ASSERT_NO_FATAL_FAILURE(twins.play(host, levels, 130));
     }
@@ -305,10 +333,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, RoundingModes,
                          testing::Values(FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO),
                          [](const testing::TestParamInfo<int>& paramInfo) {
                            switch (paramInfo.param) {
-                             case FE_TONEAREST: return "ToNearest";
-                             case FE_UPWARD: return "Upward";
-                             case FE_DOWNWARD: return "Downward";
-                             default: return "TowardZero";
+                             case FE_TONEAREST:
+                               return "ToNearest";
+                             case FE_UPWARD:
+                               return "Upward";
+                             case FE_DOWNWARD:
+                               return "Downward";
+                             default:
+                               return "TowardZero";
                            }
                          });
 

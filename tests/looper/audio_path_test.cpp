@@ -49,7 +49,8 @@ TEST_P(GainRamp, StepsOncePerFrameAndHoldsJustAboveOne) {
   LoopEngine engine = freshEngine();
   installLoop(engine, constant(frames * static_cast<size_t>(channels), 0.0f), channels);
   changeState(engine, [&](LoopState& s) { s.recording = true; });
-  Block block(constant(frames, 1.0f), channels == 2 ? constant(frames, 1.0f) : std::vector<float>{});
+  Block block(constant(frames, 1.0f),
+              channels == 2 ? constant(frames, 1.0f) : std::vector<float>{});
   block.run(engine, {0.0f, 1.0f, 0.0f});
 
   float gain = 0.0f;
@@ -174,7 +175,8 @@ TEST_P(PositionSteps, VisitTheLoopAndWrapAtBothEnds) {
   installLoop(engine, c.loop, c.channels, c.startPos);
   changeState(engine, [&](LoopState& s) { s.reverse = c.reverse; });
   const size_t frames = c.firstOutput.size();
-  Block block(constant(frames, 0.0f), c.channels == 2 ? constant(frames, 0.0f) : std::vector<float>{});
+  Block block(constant(frames, 0.0f),
+              c.channels == 2 ? constant(frames, 0.0f) : std::vector<float>{});
   block.run(engine, {0.0f, 1.0f, 0.0f});
 
   EXPECT_EQ(block.firstOutput, c.firstOutput);
@@ -186,14 +188,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PositionSteps,
     testing::Values(
         // Mono: one position per frame, and the second output copies the first.
-        StepCase{"MonoForwardWrapsAfterLast", 1, {10, 11, 12, 13}, false, 2, {12, 13, 10, 11, 12},
-                 {12, 13, 10, 11, 12}, 3},
-        StepCase{"MonoReverseWrapsBeforeZero", 1, {10, 11, 12, 13}, true, 1, {11, 10, 13, 12, 11},
-                 {11, 10, 13, 12, 11}, 0},
+        StepCase{"MonoForwardWrapsAfterLast",
+                 1,
+                 {10, 11, 12, 13},
+                 false,
+                 2,
+                 {12, 13, 10, 11, 12},
+                 {12, 13, 10, 11, 12},
+                 3},
+        StepCase{"MonoReverseWrapsBeforeZero",
+                 1,
+                 {10, 11, 12, 13},
+                 true,
+                 1,
+                 {11, 10, 13, 12, 11},
+                 {11, 10, 13, 12, 11},
+                 0},
         // Stereo on an odd loop: two positions per frame, and each lap moves
         // the stored floats to the other channel.
-        StepCase{"StereoForwardOddLength", 2, {10, 11, 12}, false, 0, {10, 12, 11}, {11, 10, 12}, 0},
-        StepCase{"StereoReverseOddLength", 2, {10, 11, 12}, true, 0, {10, 11, 12}, {12, 10, 11}, 0}),
+        StepCase{
+            "StereoForwardOddLength", 2, {10, 11, 12}, false, 0, {10, 12, 11}, {11, 10, 12}, 0},
+        StepCase{
+            "StereoReverseOddLength", 2, {10, 11, 12}, true, 0, {10, 11, 12}, {12, 10, 11}, 0}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Output, MonoBlockCopiesFirstOutputIntoSecond) {

@@ -55,7 +55,7 @@ constexpr unsigned kControlBits = 0;
 
 // Puts the test program's own control state back whatever a case leaves.
 class ControlRegister : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (!kHasControlRegister) GTEST_SKIP() << "no known floating-point control register";
     own = readControl();
@@ -100,8 +100,7 @@ struct HostControlCase {
   }
 };
 
-class HostControl : public ControlRegister,
-                    public testing::WithParamInterface<HostControlCase> {};
+class HostControl : public ControlRegister, public testing::WithParamInterface<HostControlCase> {};
 
 TEST_P(HostControl, IsTheSameAfterTheBlockAsBefore) {
   writeControl(GetParam().control);

@@ -14,13 +14,9 @@ bool failNext = false;
 
 namespace quarvine::test {
 
-void failNextAllocation() {
-  failNext = true;
-}
+void failNextAllocation() { failNext = true; }
 
-bool allocationFailurePending() {
-  return failNext;
-}
+bool allocationFailurePending() { return failNext; }
 
 }  // namespace quarvine::test
 

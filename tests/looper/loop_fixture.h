@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -26,8 +26,8 @@ inline LoopEngine freshEngine() {
 
 // Replaces the engine's loop with `floats` and sets the channels and
 // positions; the other fields keep their values.
-inline void installLoop(LoopEngine& engine, const std::vector<float>& floats,
-                        int32_t channels = 1, int32_t playPos = 0, int32_t markPos = 0) {
+inline void installLoop(LoopEngine& engine, const std::vector<float>& floats, int32_t channels = 1,
+                        int32_t playPos = 0, int32_t markPos = 0) {
   LoopState state = engine.loopState();
   state.numChannels = channels;
   state.playPos = playPos;
@@ -95,10 +95,11 @@ struct EngineState {
 
 inline EngineState stateOf(const LoopEngine& engine) {
   const LoopState& state = engine.loopState();
-  return {engine.loopBuffer(), bitsOf(loopContents(engine)), bitsOf(state.inputGain),
-          state.playPos,       state.markPos,                engine.loopLength(),
-          state.recording,     state.reverse,                state.octaveDown,
-          state.numChannels};
+  return {engine.loopBuffer(),     bitsOf(loopContents(engine)),
+          bitsOf(state.inputGain), state.playPos,
+          state.markPos,           engine.loopLength(),
+          state.recording,         state.reverse,
+          state.octaveDown,        state.numChannels};
 }
 
 }  // namespace quarvine::test

@@ -63,31 +63,31 @@ TEST_P(Rewrite, BuildsTheNewLoopAndCarriesThePositions) {
 INSTANTIATE_TEST_SUITE_P(
     OctaveDoubling, Rewrite,
     testing::Values(
-        RewriteCase{"Mono", kOctave, 1, false, {1, 2, 4, 8}, 3, 1,
-                    {1, 1, 2, 2, 4, 4, 8, 8}, 6, 2},
-        RewriteCase{"Stereo", kOctave, 2, false, {1, 2, 4, 8}, 3, 2,
-                    {1, 2, 1, 2, 4, 8, 4, 8}, 6, 4},
+        RewriteCase{"Mono", kOctave, 1, false, {1, 2, 4, 8}, 3, 1, {1, 1, 2, 2, 4, 4, 8, 8}, 6, 2},
+        RewriteCase{
+            "Stereo", kOctave, 2, false, {1, 2, 4, 8}, 3, 2, {1, 2, 1, 2, 4, 8, 4, 8}, 6, 4},
         // The last old frame lacks its right float: that float stays 0, and
         // the second copy of the left float would lie past the end.
-        RewriteCase{"StereoOddLength", kOctave, 2, false, {1, 2, 4}, 2, 1, {1, 2, 1, 2, 4, 0}, 4, 2},
+        RewriteCase{
+            "StereoOddLength", kOctave, 2, false, {1, 2, 4}, 2, 1, {1, 2, 1, 2, 4, 0}, 4, 2},
         RewriteCase{"StereoSingleFloat", kOctave, 2, false, {1}, 0, 0, {1, 0}, 0, 0}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     OctaveHalving, Rewrite,
     testing::Values(
-        RewriteCase{"Mono", kOctave, 1, true, {1, 2, 4, 8, 16, 32, 64, 128}, 7, 2,
-                    {1, 4, 16, 64}, 3, 1},
-        RewriteCase{"Stereo", kOctave, 2, true, {1, 2, 4, 8, 16, 32, 64, 128}, 6, 5,
-                    {1, 2, 16, 32}, 3, 2},
+        RewriteCase{
+            "Mono", kOctave, 1, true, {1, 2, 4, 8, 16, 32, 64, 128}, 7, 2, {1, 4, 16, 64}, 3, 1},
+        RewriteCase{
+            "Stereo", kOctave, 2, true, {1, 2, 4, 8, 16, 32, 64, 128}, 6, 5, {1, 2, 16, 32}, 3, 2},
         // Three floats: the incomplete last frame takes the left float of
         // old frame 2.
-        RewriteCase{"StereoOddNewLength", kOctave, 2, true, {1, 2, 4, 8, 16, 32}, 5, 4,
-                    {1, 2, 16}, 2, 2},
+        RewriteCase{
+            "StereoOddNewLength", kOctave, 2, true, {1, 2, 4, 8, 16, 32}, 5, 4, {1, 2, 16}, 2, 2},
         // Both positions on the last float of an odd loop: held on the new
         // last float.
-        RewriteCase{"MonoOddLengthLastFloat", kOctave, 1, true, {1, 2, 4, 8, 16}, 4, 4,
-                    {1, 4}, 1, 1},
+        RewriteCase{
+            "MonoOddLengthLastFloat", kOctave, 1, true, {1, 2, 4, 8, 16}, 4, 4, {1, 4}, 1, 1},
         RewriteCase{"MonoLengthThreeLastFloat", kOctave, 1, true, {1, 2, 4}, 2, 1, {1}, 0, 0}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
@@ -95,24 +95,80 @@ INSTANTIATE_TEST_SUITE_P(
     Fold, Rewrite,
     testing::Values(
         RewriteCase{"EvenLength", kFold, 1, false, {1, 2, 4, 8}, 1, 0, {1 + 4, 2 + 8}, 1, 0},
-        RewriteCase{"OddLengthDropsLastFloat", kFold, 1, false, {1, 2, 4, 8, 16}, 0, 0,
-                    {1 + 4, 2 + 8}, 0, 0},
-        RewriteCase{"SecondHalfPositionIsHalved", kFold, 1, false,
-                    {1, 2, 4, 8, 16, 32, 64, 128}, 6, 2, {17, 34, 68, 136}, 3, 2},
-        RewriteCase{"HalfwayPositionIsHalved", kFold, 1, true,
-                    {1, 2, 4, 8, 16, 32, 64, 128}, 4, 3, {17, 34, 68, 136}, 2, 3},
+        RewriteCase{"OddLengthDropsLastFloat",
+                    kFold,
+                    1,
+                    false,
+                    {1, 2, 4, 8, 16},
+                    0,
+                    0,
+                    {1 + 4, 2 + 8},
+                    0,
+                    0},
+        RewriteCase{"SecondHalfPositionIsHalved",
+                    kFold,
+                    1,
+                    false,
+                    {1, 2, 4, 8, 16, 32, 64, 128},
+                    6,
+                    2,
+                    {17, 34, 68, 136},
+                    3,
+                    2},
+        RewriteCase{"HalfwayPositionIsHalved",
+                    kFold,
+                    1,
+                    true,
+                    {1, 2, 4, 8, 16, 32, 64, 128},
+                    4,
+                    3,
+                    {17, 34, 68, 136},
+                    2,
+                    3},
         // A mark in the dropped half is halved as playPos is.
-        RewriteCase{"MarkInSecondHalfIsHalved", kFold, 1, false, {1, 2, 4, 8, 16, 32, 64}, 3, 5,
-                    {1 + 8, 2 + 16, 4 + 32}, 1, 2},
+        RewriteCase{"MarkInSecondHalfIsHalved",
+                    kFold,
+                    1,
+                    false,
+                    {1, 2, 4, 8, 16, 32, 64},
+                    3,
+                    5,
+                    {1 + 8, 2 + 16, 4 + 32},
+                    1,
+                    2},
         // On the last float of an odd loop the half is the new length: held
         // on the new last float, for playPos and the mark alike.
-        RewriteCase{"LastFloatOfOddLengthIsHeldInside", kFold, 1, false, {1, 2, 4, 8, 16}, 4, 4,
-                    {1 + 4, 2 + 8}, 1, 1},
-        RewriteCase{"MarkOnNewLengthIsHeldInside", kFold, 1, false, {1, 2, 4, 8, 16, 32, 64}, 0, 3,
-                    {1 + 8, 2 + 16, 4 + 32}, 0, 1},
+        RewriteCase{"LastFloatOfOddLengthIsHeldInside",
+                    kFold,
+                    1,
+                    false,
+                    {1, 2, 4, 8, 16},
+                    4,
+                    4,
+                    {1 + 4, 2 + 8},
+                    1,
+                    1},
+        RewriteCase{"MarkOnNewLengthIsHeldInside",
+                    kFold,
+                    1,
+                    false,
+                    {1, 2, 4, 8, 16, 32, 64},
+                    0,
+                    3,
+                    {1 + 8, 2 + 16, 4 + 32},
+                    0,
+                    1},
         // Three frames fold at float 3: left floats meet right ones.
-        RewriteCase{"StereoOddFrameCount", kFold, 2, false, {1, 2, 4, 8, 16, 32}, 0, 0,
-                    {1 + 8, 2 + 16, 4 + 32}, 0, 0}),
+        RewriteCase{"StereoOddFrameCount",
+                    kFold,
+                    2,
+                    false,
+                    {1, 2, 4, 8, 16, 32},
+                    0,
+                    0,
+                    {1 + 8, 2 + 16, 4 + 32},
+                    0,
+                    0}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,12 +176,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RewriteCase{"Duplicate", kDuplicate, 1, false, {1, 2, 4}, 2, 1, {1, 2, 4, 1, 2, 4}, 2, 1},
         RewriteCase{"Mirror", kMirror, 1, true, {1, 2, 4}, 2, 1, {1, 2, 4, 4, 2, 1}, 2, 1},
-        RewriteCase{"MirrorStereoSwapsLeftAndRight", kMirror, 2, false, {1, 2, 4, 8}, 3, 0,
-                    {1, 2, 4, 8, 8, 4, 2, 1}, 3, 0},
-        RewriteCase{"ReverseMix", kReverseMix, 1, false, {1, 2, 4}, 2, 1, {1 + 4, 2 + 2, 4 + 1},
-                    2, 1},
-        RewriteCase{"ReverseMixStereo", kReverseMix, 2, true, {1, 2, 4, 8}, 3, 2,
-                    {1 + 8, 2 + 4, 4 + 2, 8 + 1}, 3, 2}),
+        RewriteCase{"MirrorStereoSwapsLeftAndRight",
+                    kMirror,
+                    2,
+                    false,
+                    {1, 2, 4, 8},
+                    3,
+                    0,
+                    {1, 2, 4, 8, 8, 4, 2, 1},
+                    3,
+                    0},
+        RewriteCase{
+            "ReverseMix", kReverseMix, 1, false, {1, 2, 4}, 2, 1, {1 + 4, 2 + 2, 4 + 1}, 2, 1},
+        RewriteCase{"ReverseMixStereo",
+                    kReverseMix,
+                    2,
+                    true,
+                    {1, 2, 4, 8},
+                    3,
+                    2,
+                    {1 + 8, 2 + 4, 4 + 2, 8 + 1},
+                    3,
+                    2}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // Doubling then halving restores the length, the positions and the

@@ -17,7 +17,7 @@ constexpr int32_t kControlChange = 0xB0;
 
 // An engine away from every initial value, so that any change shows.
 class ControlMap : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     installLoop(engine, {1, 2, 3, 4}, 1, 3, 1);
     changeState(engine, [&](LoopState& s) { s.inputGain = 0.5f; });
@@ -42,25 +42,25 @@ TEST_P(IgnoredMessages, ChangeNothing) {
   EXPECT_EQ(stateOf(engine), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IgnoredMessages,
-    testing::Values(IgnoredCase{"NoteOnOfAnotherNote", kNoteOn, 60, 100},
-                    IgnoredCase{"ClearWithVelocityZero", kNoteOn, 36, 0},
-                    IgnoredCase{"ReverseWithVelocityZero", kNoteOn, 48, 0},
-                    IgnoredCase{"ReverseWithVelocityByte255", kNoteOn, 48, -1},
-                    IgnoredCase{"FoldWithVelocityByte128", kNoteOn, 82, -128},
-                    // Byte 176 is 48 + 128: it must not be read as note 48.
-                    IgnoredCase{"NoteByte176", kNoteOn, -80, 100},
-                    IgnoredCase{"NoteOffClear", kNoteOff, 36, 100},
-                    IgnoredCase{"NoteOffReverse", kNoteOff | 0x3, 48, 100},
-                    IgnoredCase{"OtherController", kControlChange, 1, 100},
-                    IgnoredCase{"LoopSecondsByte255", kControlChange, 127, -1},
-                    IgnoredCase{"LoopSecondsByte128", kControlChange, 127, -128},
-                    IgnoredCase{"PolyPressure", 0xA0, 48, 100},
-                    IgnoredCase{"ProgramChange", 0xC0, 48, 100},
-                    IgnoredCase{"PitchBend", 0xE0, 64, 64},
-                    IgnoredCase{"SystemMessage", 0xF0, 48, 100}),
-    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IgnoredMessages,
+                         testing::Values(IgnoredCase{"NoteOnOfAnotherNote", kNoteOn, 60, 100},
+                                         IgnoredCase{"ClearWithVelocityZero", kNoteOn, 36, 0},
+                                         IgnoredCase{"ReverseWithVelocityZero", kNoteOn, 48, 0},
+                                         IgnoredCase{"ReverseWithVelocityByte255", kNoteOn, 48, -1},
+                                         IgnoredCase{"FoldWithVelocityByte128", kNoteOn, 82, -128},
+                                         // Byte 176 is 48 + 128: it must not be read as note 48.
+                                         IgnoredCase{"NoteByte176", kNoteOn, -80, 100},
+                                         IgnoredCase{"NoteOffClear", kNoteOff, 36, 100},
+                                         IgnoredCase{"NoteOffReverse", kNoteOff | 0x3, 48, 100},
+                                         IgnoredCase{"OtherController", kControlChange, 1, 100},
+                                         IgnoredCase{"LoopSecondsByte255", kControlChange, 127, -1},
+                                         IgnoredCase{"LoopSecondsByte128", kControlChange, 127,
+                                                     -128},
+                                         IgnoredCase{"PolyPressure", 0xA0, 48, 100},
+                                         IgnoredCase{"ProgramChange", 0xC0, 48, 100},
+                                         IgnoredCase{"PitchBend", 0xE0, 64, 64},
+                                         IgnoredCase{"SystemMessage", 0xF0, 48, 100}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ControlMap, EveryMidiChannelActsAlike) {
   for (int32_t channel = 0; channel < 16; ++channel) {

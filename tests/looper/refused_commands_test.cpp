@@ -27,9 +27,7 @@ struct RefusedCase {
   friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
-std::string caseName(const testing::TestParamInfo<RefusedCase>& info) {
-  return info.param.name;
-}
+std::string caseName(const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; }
 
 TEST(AllocationFailure, GivesNoEngineWithoutItsStorage) {
   failNextAllocation();

@@ -13,7 +13,7 @@
 namespace {
 
 class Identity : public InstrumentTest {
-protected:
+ protected:
   // A text request into a host buffer of 64 bytes, as hosts pass them.
   std::string text(VstInt32 opcode) {
     char buffer[64];
@@ -103,7 +103,7 @@ TEST_F(Identity, ClaimsToReceiveMidiAndNothingElse) {
     EXPECT_EQ(canDo(word), 1);
   }
   const char* const refused[] = {
-      "ReceiveVstEvents", "RECEIVEVSTMIDIEVENT", "receiveVst", "receiveVstEvent",
+      "ReceiveVstEvents",  "RECEIVEVSTMIDIEVENT",  "receiveVst", "receiveVstEvent",
       "receiveVstEvents ", "receiveVstMidiEvents", "",
   };
   for (const char* word : refused) {

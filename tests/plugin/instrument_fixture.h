@@ -11,7 +11,7 @@
 #include "feedback_looper.h"
 
 class InstrumentTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     FakeHost::reset(1);
     looper = static_cast<FeedbackLooper*>(createEffectInstance(FakeHost::callback));
@@ -23,8 +23,8 @@ protected:
     if (record) dispatch(effClose);
   }
 
-  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
-                     void* ptr = nullptr, float opt = 0.0f) {
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                     float opt = 0.0f) {
     return record->dispatcher(record, opcode, index, value, ptr, opt);
   }
 

@@ -13,7 +13,7 @@
 namespace {
 
 class Parameters : public InstrumentTest {
-protected:
+ protected:
   std::string text(VstInt32 opcode, VstInt32 index) {
     char buffer[32];
     std::memset(buffer, 0, sizeof buffer);
@@ -46,7 +46,11 @@ TEST_F(Parameters, EachHasItsNameLabelAndTheDefaultProgramsValue) {
 }
 
 TEST_F(Parameters, ValuesAreStoredExactlyWhateverTheirRange) {
-  const float values[] = {1.5f, -2.0f, 1e6f, 1e-40f, std::numeric_limits<float>::infinity(),
+  const float values[] = {1.5f,
+                          -2.0f,
+                          1e6f,
+                          1e-40f,
+                          std::numeric_limits<float>::infinity(),
                           std::numeric_limits<float>::quiet_NaN()};
   for (VstInt32 index : {kFeedback, kLoopMix, kDryMix}) {
     for (float value : values) {

@@ -30,7 +30,7 @@ void PrintTo(const Program& p, std::ostream* os) {
 const Program kBasic{"Basic", 0.95f, 1.0f, 0.0f};
 
 class ProgramBank : public InstrumentTest {
-protected:
+ protected:
   void select(VstIntPtr program) { EXPECT_EQ(dispatch(effSetProgram, 0, program), 0); }
   VstIntPtr current() { return dispatch(effGetProgram); }
 
@@ -53,8 +53,8 @@ protected:
     std::vector<Program> programs;
     for (VstInt32 i = 0; i < 32; ++i) {
       select(i);
-      programs.push_back({programName(i), parameter(kFeedback), parameter(kLoopMix),
-                          parameter(kDryMix)});
+      programs.push_back(
+          {programName(i), parameter(kFeedback), parameter(kLoopMix), parameter(kDryMix)});
     }
     select(selected);
     return programs;

@@ -60,14 +60,14 @@ AudioThreadCost countsNow() {
 }
 
 class Measured {
-public:
+ public:
   AudioThreadCost cost() const {
     const AudioThreadCost now = countsNow();
     return {now.allocations - start.allocations, now.releases - start.releases,
             now.mappings - start.mappings, now.pageFaults - start.pageFaults};
   }
 
-private:
+ private:
   AudioThreadCost start = countsNow();
 };
 
@@ -107,7 +107,7 @@ const Step kSteps[] = {
 };
 
 class AudioThread : public InstrumentTest, public testing::WithParamInterface<bool> {
-protected:
+ protected:
   // One event list of one MIDI event, as a host sends it.
   static VstIntPtr sendMidi(AEffect* effect, const Step& step) {
     VstMidiEvent event{};

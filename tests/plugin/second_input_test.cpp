@@ -10,7 +10,7 @@
 namespace {
 
 class SecondInput : public InstrumentTest {
-protected:
+ protected:
   void SetUp() override {
     InstrumentTest::SetUp();
     setParameter(kDryMix, 1.0f);

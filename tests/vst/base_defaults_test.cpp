@@ -65,7 +65,7 @@ TEST(BaseDefaults, RateAndSizeRequestsStoreWhatTheHostSays) {
 // Counts the instrument-level notifications that the combined request must
 // not run.
 class RateWatcher : public TestEffect {
-public:
+ public:
   int notifications = 0;
   void setSampleRate(float rate) override {
     ++notifications;

@@ -41,7 +41,7 @@ std::string argument(T value) {
 // Every operation that the dispatcher may call records its name and
 // arguments and answers something that no default answers.
 class SpyEffect : public TestEffect {
-public:
+ public:
   std::vector<std::string> calls;
   float vu = 0.0f;
   bool keys = true;
@@ -104,9 +104,7 @@ public:
     return record("getOutputProperties", index, properties), true;
   }
   VstInt32 getPlugCategory() override { return record("getPlugCategory"), kIntAnswer; }
-  VstInt32 reportCurrentPosition() override {
-    return record("reportCurrentPosition"), kIntAnswer;
-  }
+  VstInt32 reportCurrentPosition() override { return record("reportCurrentPosition"), kIntAnswer; }
   float* reportDestinationBuffer() override {
     return record("reportDestinationBuffer"), &gDestination;
   }
@@ -154,7 +152,7 @@ public:
     return dispatcher(opcode, index, value, ptr, opt);
   }
 
-private:
+ private:
   template <typename... Args>
   void record(const char* name, Args... args) {
     const std::vector<std::string> texts{argument(args)...};
@@ -219,10 +217,8 @@ std::vector<Request> handledRequests() {
       {effOfflinePrepare, 7, 3, gText, 0.25f, "offlinePrepare(ptr, 3)", 1},
       {effOfflineRun, 7, 3, gText, 0.25f, "offlineRun(ptr, 3)", 1},
       {effProcessVarIo, 7, 3, gText, 0.25f, "processVariableIo(ptr)", 1},
-      {effSetSpeakerArrangement, 7, other, gText, 0.25f, "setSpeakerArrangement(other, ptr)",
-       1},
-      {effSetBlockSizeAndSampleRate, 7, 3, gText, 0.25f, "setBlockSizeAndSampleRate(3, 0.25)",
-       1},
+      {effSetSpeakerArrangement, 7, other, gText, 0.25f, "setSpeakerArrangement(other, ptr)", 1},
+      {effSetBlockSizeAndSampleRate, 7, 3, gText, 0.25f, "setBlockSizeAndSampleRate(3, 0.25)", 1},
       {effSetBypass, 7, 3, gText, 0.25f, "setBypass(true)", 1},
       {effSetBypass, 7, 0, gText, 0.25f, "setBypass(false)", 1},
       {effGetEffectName, 7, 3, gText, 0.25f, "getEffectName(ptr)", 1},
@@ -246,16 +242,16 @@ TEST(Dispatcher, EveryRequestReachesItsOperationWithItsArgumentsAndAnswer) {
   for (const Request& request : handledRequests()) {
     SCOPED_TRACE(request.call);
     SpyEffect spy;
-    EXPECT_EQ(spy.dispatch(request.opcode, request.index, request.value, request.ptr,
-                           request.opt),
+    EXPECT_EQ(spy.dispatch(request.opcode, request.index, request.value, request.ptr, request.opt),
               request.answer);
     EXPECT_EQ(spy.calls, std::vector<std::string>{request.call});
   }
 }
 
 TEST(Dispatcher, RequestsWithoutAnOperationCallNothingAndAnswerZero) {
-  const VstInt32 opcodes[] = {-1,  effEditGetRect, effEditOpen, effEditClose, 16, 17, 18,
-                              effEditIdle, 20, 21, 59, 60, 1000, INT_MAX, INT_MIN};
+  const VstInt32 opcodes[] = {-1,   effEditGetRect, effEditOpen, effEditClose, 16, 17,
+                              18,   effEditIdle,    20,          21,           59, 60,
+                              1000, INT_MAX,        INT_MIN};
   for (VstInt32 opcode : opcodes) {
     SCOPED_TRACE(opcode);
     SpyEffect spy;
@@ -278,8 +274,7 @@ TEST(Dispatcher, SetProgramSelectsOnlyNumbersInsideTheBank) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {0, {"setProgram(0)"}}, {7, {"setProgram(7)"}}, {8, {}}, {1000, {}}, {-1, {}},
-      {INT_MIN, {}},
+      {0, {"setProgram(0)"}}, {7, {"setProgram(7)"}}, {8, {}}, {1000, {}}, {-1, {}}, {INT_MIN, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -295,8 +290,8 @@ TEST(Dispatcher, VuIsScaledInDoublePrecisionAndTruncatedTowardZero) {
     VstIntPtr answer;
   };
   const Case cases[] = {
-      {0.0f, 0},           {1.0f, 32767},       {0.5f, 16383},   {-0.5f, -16383},
-      {2.0f, 65534},       {0x1.20024p-9f, 71},  // 71.99999... in double, 72 in float
+      {0.0f, 0},       {1.0f, 32767}, {0.5f, 16383},
+      {-0.5f, -16383}, {2.0f, 65534}, {0x1.20024p-9f, 71},  // 71.99999... in double, 72 in float
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vu);
@@ -316,11 +311,11 @@ TEST(Dispatcher, KeysRequiredAnswersTheInverse) {
 // one gets 0, and the operation is never called.
 TEST(Dispatcher, RequestsThatUseThePointerIgnoreANullOne) {
   const VstInt32 opcodes[] = {
-      effSetProgramName,     effGetProgramName,      effGetParamLabel,   effGetParamDisplay,
-      effGetParamName,       effGetChunk,            effProcessEvents,   effString2Parameter,
-      effGetProgramNameIndexed, effGetInputProperties, effGetOutputProperties,
-      effGetEffectName,      effGetErrorText,        effGetVendorString, effGetProductString,
-      effCanDo,              effGetParameterProperties,
+      effSetProgramName,         effGetProgramName,     effGetParamLabel,       effGetParamDisplay,
+      effGetParamName,           effGetChunk,           effProcessEvents,       effString2Parameter,
+      effGetProgramNameIndexed,  effGetInputProperties, effGetOutputProperties, effGetEffectName,
+      effGetErrorText,           effGetVendorString,    effGetProductString,    effCanDo,
+      effGetParameterProperties,
   };
   for (VstInt32 opcode : opcodes) {
     SCOPED_TRACE(opcode);

@@ -54,7 +54,7 @@ TEST(EffectRecord, ConstructorWritesEveryFieldWhateverTheMemoryHeld) {
 // Records, in one list that outlives the instance, every operation that the
 // entries reach, with its arguments.
 class EntrySpy : public TestEffect {
-public:
+ public:
   static inline std::vector<std::string> log;
   static inline float** const kInputs = reinterpret_cast<float**>(0x1000);
   static inline float** const kOutputs = reinterpret_cast<float**>(0x2000);
@@ -82,7 +82,7 @@ public:
     return INTPTR_MIN + 5;
   }
 
-private:
+ private:
   static std::string channels(float** inputs, float** outputs) {
     return std::string(inputs == kInputs ? "in " : "? ") + (outputs == kOutputs ? "out " : "? ");
   }
@@ -101,14 +101,13 @@ TEST(EffectRecord, EntriesPassTheirArgumentsAndAnswersUnchanged) {
   EXPECT_EQ(record->dispatcher(record, effGetVendorString, -4, bigValue, &EntrySpy::log, 1.5f),
             INTPTR_MIN + 5);
 
-  EXPECT_EQ(EntrySpy::log,
-            (std::vector<std::string>{
-                "process in out 64",
-                "processReplacing in out -1",
-                "setParameter 2 0.750000",
-                "getParameter 9",
-                "dispatcher 47 -4 " + std::to_string(bigValue) + " ptr 1.500000",
-            }));
+  EXPECT_EQ(EntrySpy::log, (std::vector<std::string>{
+                               "process in out 64",
+                               "processReplacing in out -1",
+                               "setParameter 2 0.750000",
+                               "getParameter 9",
+                               "dispatcher 47 -4 " + std::to_string(bigValue) + " ptr 1.500000",
+                           }));
   delete spy;
 }
 
@@ -118,8 +117,8 @@ TEST(EffectRecord, CloseReachesTheDispatcherThenDestroysTheInstanceAndAnswersOne
 
   EXPECT_EQ(record->dispatcher(record, effClose, 3, 4, &EntrySpy::log, 0.5f), 1);
 
-  EXPECT_EQ(EntrySpy::log, (std::vector<std::string>{"dispatcher 1 3 4 ptr 0.500000",
-                                                      "destroyed"}));
+  EXPECT_EQ(EntrySpy::log,
+            (std::vector<std::string>{"dispatcher 1 3 4 ptr 0.500000", "destroyed"}));
 }
 
 TEST(EffectRecord, CloseAnswersOneWhereTheDispatcherAnswersZero) {

@@ -32,8 +32,8 @@ struct Service {
 };
 
 const Service kServices[] = {
-    {"setParameterAutomated", [](TestEffect& e) { return e.setParameterAutomated(5, 0.75f), 0; },
-     9, audioMasterAutomate, 5, 0, nullptr, 0.75f, 0, 0},
+    {"setParameterAutomated", [](TestEffect& e) { return e.setParameterAutomated(5, 0.75f), 0; }, 9,
+     audioMasterAutomate, 5, 0, nullptr, 0.75f, 0, 0},
     {"getMasterVersion answered", [](TestEffect& e) { return e.getMasterVersion(); }, 2,
      audioMasterVersion, 0, 0, nullptr, 0.0f, 2, 1},
     {"getMasterVersion unanswered", [](TestEffect& e) { return e.getMasterVersion(); }, 0,
@@ -64,10 +64,10 @@ const Service kServices[] = {
      nullptr, 0.0f, 1, 0},
     {"ioChanged no", [](TestEffect& e) { return e.ioChanged(); }, 0, audioMasterIOChanged, 0, 0,
      nullptr, 0.0f, 0, 0},
-    {"needIdle", [](TestEffect& e) { return e.needIdle(); }, -1, audioMasterNeedIdle, 0, 0,
-     nullptr, 0.0f, 1, 0},
-    {"sizeWindow", [](TestEffect& e) { return e.sizeWindow(640, 480); }, 1,
-     audioMasterSizeWindow, 640, 480, nullptr, 0.0f, 1, 0},
+    {"needIdle", [](TestEffect& e) { return e.needIdle(); }, -1, audioMasterNeedIdle, 0, 0, nullptr,
+     0.0f, 1, 0},
+    {"sizeWindow", [](TestEffect& e) { return e.sizeWindow(640, 480); }, 1, audioMasterSizeWindow,
+     640, 480, nullptr, 0.0f, 1, 0},
     {"updateSampleRate", [](TestEffect& e) { return static_cast<VstIntPtr>(e.updateSampleRate()); },
      96000, audioMasterGetSampleRate, 0, 0, nullptr, 0.0f, 44100, 44100},
     {"updateBlockSize", [](TestEffect& e) { return e.updateBlockSize(); }, 512,
@@ -122,12 +122,12 @@ const Service kServices[] = {
      audioMasterGetLanguage, 0, 0, nullptr, 0.0f, 2, 0},
     {"openWindow", [](TestEffect& e) { return pointerResult(e.openWindow(gText)); }, kOther,
      audioMasterOpenWindow, 0, 0, gText, 0.0f, kOther, 0},
-    {"closeWindow", [](TestEffect& e) { return e.closeWindow(gText); }, 1,
-     audioMasterCloseWindow, 0, 0, gText, 0.0f, 1, 0},
+    {"closeWindow", [](TestEffect& e) { return e.closeWindow(gText); }, 1, audioMasterCloseWindow,
+     0, 0, gText, 0.0f, 1, 0},
     {"getDirectory", [](TestEffect& e) { return pointerResult(e.getDirectory()); }, kOther,
      audioMasterGetDirectory, 0, 0, nullptr, 0.0f, kOther, 0},
-    {"updateDisplay", [](TestEffect& e) { return e.updateDisplay(); }, 1,
-     audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f, 1, 0},
+    {"updateDisplay", [](TestEffect& e) { return e.updateDisplay(); }, 1, audioMasterUpdateDisplay,
+     0, 0, nullptr, 0.0f, 1, 0},
 };
 
 TEST(HostServices, EachSendsOneRequestWithItsArgumentsAndReadsTheAnswer) {
@@ -170,7 +170,7 @@ TEST(HostServices, RateAndSizeQueriesLeaveTheStoredValues) {
 
 // Notes how many host requests had been sent when the parameter was set.
 class AutomatedEffect : public TestEffect {
-public:
+ public:
   using TestEffect::TestEffect;
   std::vector<std::string> parameterCalls;
   void setParameter(VstInt32 index, float value) override {

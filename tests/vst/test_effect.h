@@ -5,7 +5,7 @@
 #include "audio_effect_x.h"
 
 class TestEffect : public AudioEffectX {
-public:
+ public:
   explicit TestEffect(audioMasterCallback host = nullptr, VstInt32 programCount = 8,
                       VstInt32 paramCount = 2)
       : AudioEffectX(host, programCount, paramCount) {}

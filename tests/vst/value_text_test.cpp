@@ -37,23 +37,12 @@ struct FloatCase {
 
 TEST(ValueText, FloatToStringTruncatesToEightCharacters) {
   const FloatCase cases[] = {
-      {0.0f, "0.000000"},
-      {0.95f, "0.949999"},
-      {1.0f, "1.000000"},
-      {12.5f, "12.50000"},
-      {-3.25f, "-3.25000"},
-      {-0.5f, "-0.50000"},
-      {100.25f, "100.2500"},
-      {0.05f, "0.050000"},
-      {0.7f, "0.699999"},
-      {0.999999f, "0.999998"},
-      {123456.7f, "123456.7"},
-      {1234567.0f, "1234567."},
-      {-123456.0f, "-123456."},
-      {1e-7f, "0.000000"},
-      {-1e-7f, "-0.00000"},
-      {-0.0f, "0.000000"},
-      {kNaN, "-0.00000"},
+      {0.0f, "0.000000"},       {0.95f, "0.949999"},     {1.0f, "1.000000"},
+      {12.5f, "12.50000"},      {-3.25f, "-3.25000"},    {-0.5f, "-0.50000"},
+      {100.25f, "100.2500"},    {0.05f, "0.050000"},     {0.7f, "0.699999"},
+      {0.999999f, "0.999998"},  {123456.7f, "123456.7"}, {1234567.0f, "1234567."},
+      {-123456.0f, "-123456."}, {1e-7f, "0.000000"},     {-1e-7f, "-0.00000"},
+      {-0.0f, "0.000000"},      {kNaN, "-0.00000"},
   };
   for (const FloatCase& c : cases) {
     SCOPED_TRACE(c.value);
@@ -66,10 +55,10 @@ TEST(ValueText, FloatToStringTruncatesToEightCharacters) {
 // leading digits.
 TEST(ValueText, FloatToStringShowsHugeForEveryValueItCannotShowWhole) {
   const FloatCase cases[] = {
-      {9999999.0f, "9999999."},  {10000000.0f, " Huge!  "}, {12345678.0f, " Huge!  "},
+      {9999999.0f, "9999999."},  {10000000.0f, " Huge!  "},  {12345678.0f, " Huge!  "},
       {99999999.0f, " Huge!  "}, {100000000.0f, " Huge!  "}, {1e30f, " Huge!  "},
-      {kInfinity, " Huge!  "},   {-999999.0f, "-999999."},  {-999999.5f, "-999999."},
-      {-1000000.0f, " Huge!  "}, {-1234567.0f, " Huge!  "}, {-10000000.0f, " Huge!  "},
+      {kInfinity, " Huge!  "},   {-999999.0f, "-999999."},   {-999999.5f, "-999999."},
+      {-1000000.0f, " Huge!  "}, {-1234567.0f, " Huge!  "},  {-10000000.0f, " Huge!  "},
       {-kInfinity, " Huge!  "},
   };
   for (const FloatCase& c : cases) {
@@ -80,7 +69,7 @@ TEST(ValueText, FloatToStringShowsHugeForEveryValueItCannotShowWhole) {
 
 TEST(ValueText, DecibelsOfAGainAndMinusInfinityForNone) {
   const FloatCase cases[] = {
-      {1.0f, "0.000000"},  {0.5f, "-6.02059"},  {10.0f, "20.00000"}, {100.0f, "40.00000"},
+      {1.0f, "0.000000"}, {0.5f, "-6.02059"},  {10.0f, "20.00000"}, {100.0f, "40.00000"},
       {0.0f, "  -oo   "}, {-0.0f, "  -oo   "}, {-1.0f, "  -oo   "}, {kNaN, "  -oo   "},
   };
   for (const FloatCase& c : cases) {
@@ -96,9 +85,9 @@ TEST(ValueText, HertzOfAPeriodAtTheSampleRate) {
     const char* text;
   };
   const Case cases[] = {
-      {100.0f, 44100.0f, "441.0000"}, {44100.0f, 44100.0f, "1.000000"},
+      {100.0f, 44100.0f, "441.0000"},  {44100.0f, 44100.0f, "1.000000"},
       {-100.0f, 44100.0f, "-441.000"}, {100.0f, 48000.0f, "480.0000"},
-      {0.0f, 44100.0f, "0.000000"},   {kNaN, 44100.0f, "0.000000"},
+      {0.0f, 44100.0f, "0.000000"},    {kNaN, 44100.0f, "0.000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.samples);
@@ -132,10 +121,10 @@ TEST(ValueText, IntegersRightAlignedInSevenAndHugeBeyondEight) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "      0"},          {1234, "   1234"},        {-5, "     -5"},
-      {1234567, "1234567"},     {12345678, "12345678"},   {99999999, "99999999"},
-      {100000000, " Huge!  "}, {INT_MAX, " Huge!  "},    {-1234567, "-1234567"},
-      {-9999999, "-9999999"},   {-10000000, " Huge!  "}, {-12345678, " Huge!  "},
+      {0, "      0"},          {1234, "   1234"},       {-5, "     -5"},
+      {1234567, "1234567"},    {12345678, "12345678"},  {99999999, "99999999"},
+      {100000000, " Huge!  "}, {INT_MAX, " Huge!  "},   {-1234567, "-1234567"},
+      {-9999999, "-9999999"},  {-10000000, " Huge!  "}, {-12345678, " Huge!  "},
       {INT_MIN, " Huge!  "},
   };
   for (const Case& c : cases) {
@@ -146,7 +135,7 @@ TEST(ValueText, IntegersRightAlignedInSevenAndHugeBeyondEight) {
 
 // A plug-in that shows its values its own way, at its own rate.
 class OwnTextEffect : public TestEffect {
-public:
+ public:
   void float2string(float value, char* text) override {
     char shown[32];
     std::snprintf(shown, sizeof shown, "<%g>", static_cast<double>(value));

@@ -48,25 +48,31 @@ std::string lowerExtension(const std::string& path) {
 
 int subtypeFor(SampleBits bits) {
   switch (bits) {
-    case SampleBits::k16: return SF_FORMAT_PCM_16;
-    case SampleBits::k24: return SF_FORMAT_PCM_24;
-    case SampleBits::k32: return SF_FORMAT_PCM_32;
-    default: return SF_FORMAT_FLOAT;
+    case SampleBits::k16:
+      return SF_FORMAT_PCM_16;
+    case SampleBits::k24:
+      return SF_FORMAT_PCM_24;
+    case SampleBits::k32:
+      return SF_FORMAT_PCM_32;
+    default:
+      return SF_FORMAT_FLOAT;
   }
 }
 
 int bytesPerSample(int subtype) {
   switch (subtype) {
-    case SF_FORMAT_PCM_16: return 2;
-    case SF_FORMAT_PCM_24: return 3;
-    default: return 4;
+    case SF_FORMAT_PCM_16:
+      return 2;
+    case SF_FORMAT_PCM_24:
+      return 3;
+    default:
+      return 4;
   }
 }
 
 bool isInteger(int format) {
   const int subtype = format & SF_FORMAT_SUBMASK;
-  return subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_24 ||
-         subtype == SF_FORMAT_PCM_32;
+  return subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
 }
 
 }  // namespace
@@ -85,19 +91,20 @@ int outputFormat(const std::string& path, int channels, const OutputSettings& se
   if (extension == "flac") {
     if (bits == SampleBits::k32 || bits == SampleBits::kFloat) {
       throw UsageError(path + ": FLAC holds 16 or 24 bits, not " +
-                      (bits == SampleBits::k32 ? "32" : "float"));
+                       (bits == SampleBits::k32 ? "32" : "float"));
     }
     return SF_FORMAT_FLAC | (bits == SampleBits::k16 ? SF_FORMAT_PCM_16 : SF_FORMAT_PCM_24);
   }
   if (extension == "ogg") {
-    if (bits != SampleBits::kDefault) throw UsageError(path + ": --bits does not apply to Ogg Vorbis");
+    if (bits != SampleBits::kDefault)
+      throw UsageError(path + ": --bits does not apply to Ogg Vorbis");
     return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
   }
   const int subtype = subtypeFor(bits);
   if (extension == "wav") {
-    const uint64_t dataBytes = static_cast<uint64_t>(std::max<int64_t>(settings.expectedFrames, 0)) *
-                               static_cast<uint64_t>(channels) *
-                               static_cast<uint64_t>(bytesPerSample(subtype));
+    const uint64_t dataBytes =
+        static_cast<uint64_t>(std::max<int64_t>(settings.expectedFrames, 0)) *
+        static_cast<uint64_t>(channels) * static_cast<uint64_t>(bytesPerSample(subtype));
     return (dataBytes > settings.wavDataLimit ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | subtype;
   }
   if (extension == "aif" || extension == "aiff") return SF_FORMAT_AIFF | subtype;
@@ -105,7 +112,7 @@ int outputFormat(const std::string& path, int channels, const OutputSettings& se
   if (extension == "au") return SF_FORMAT_AU | subtype;
   if (extension == "w64") return SF_FORMAT_W64 | subtype;
   throw UsageError(path + ": unknown output format '." + extension +
-                  "' (use .wav, .aiff, .caf, .au, .w64, .flac or .ogg)");
+                   "' (use .wav, .aiff, .caf, .au, .w64, .flac or .ogg)");
 }
 
 FileSource::FileSource(const std::string& path) : path_(path) {
@@ -142,9 +149,8 @@ void FileSource::fill(int64_t start, int frames) const {
   const sf_count_t read = sf_readf_float(file_, block_.data(), frames);
   filePosition_ = start + read;
   if (read != frames || sf_error(file_) != SF_ERR_NO_ERROR) {
-    throw UserError(path_ + ": truncated or corrupt audio data (" +
-                    std::to_string(start + read) + " of " + std::to_string(frames_) +
-                    " frames readable)");
+    throw UserError(path_ + ": truncated or corrupt audio data (" + std::to_string(start + read) +
+                    " of " + std::to_string(frames_) + " frames readable)");
   }
   blockStart_ = start;
   blockFrames_ = frames;
@@ -182,8 +188,8 @@ AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double s
   info.format = outputFormat(path, channels, settings);
   if (!sf_format_check(&info)) {
     throw UsageError(path + ": this format cannot hold " + std::to_string(channels) +
-                    " channels at " + std::to_string(info.samplerate) + " Hz" +
-                    (settings.bits == SampleBits::kDefault ? "" : " in these --bits"));
+                     " channels at " + std::to_string(info.samplerate) + " Hz" +
+                     (settings.bits == SampleBits::kDefault ? "" : " in these --bits"));
   }
   clips_ = isInteger(info.format);
   removeOnInterrupt(tempPath_);

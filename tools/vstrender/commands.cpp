@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -75,7 +75,8 @@ int parameterIndex(Plugin& plugin, const ParameterSetting& setting) {
 // plain factors); the summary line says so.
 std::vector<ParameterChange> resolveParameters(Plugin& plugin,
                                                const std::vector<ParameterSetting>& settings,
-                                               double sampleRate, std::vector<std::string>& remarks) {
+                                               double sampleRate,
+                                               std::vector<std::string>& remarks) {
   std::vector<ParameterChange> changes;
   std::string outside;
   for (const ParameterSetting& setting : settings) {
@@ -146,9 +147,8 @@ void runRender(const Options& options, std::ostream& out) {
   if (!options.inputPath.empty()) {
     auto file = std::make_shared<FileSource>(options.inputPath);
     if (options.sampleRate && *options.sampleRate != file->sampleRate()) {
-      throw UsageError("--rate " + std::to_string(*options.sampleRate) + ": " +
-                       options.inputPath + " is at " +
-                       std::to_string(static_cast<int>(file->sampleRate())) +
+      throw UsageError("--rate " + std::to_string(*options.sampleRate) + ": " + options.inputPath +
+                       " is at " + std::to_string(static_cast<int>(file->sampleRate())) +
                        " Hz and vstrender does not resample");
     }
     job.sampleRate = file->sampleRate();
@@ -189,8 +189,6 @@ void runRender(const Options& options, std::ostream& out) {
   if (!options.savePresetPath.empty()) savePreset(plugin, options.savePresetPath);
 }
 
-void runList(std::ostream& out) {
-  listPlugins(processSearchEnvironment(), out, std::cerr);
-}
+void runList(std::ostream& out) { listPlugins(processSearchEnvironment(), out, std::cerr); }
 
 }  // namespace vstrender

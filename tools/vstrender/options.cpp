@@ -134,9 +134,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
           ->check(CLI::NonNegativeNumber)
           ->type_name("N");
 
-  for (CLI::Option* excluded : {output, info, input, signalOption, channels, lengthOption,
-                                tailOption, midi, eventOption, rate, blockSizeOption,
-                                parameterOption, program, bitsOption, preset, savePreset}) {
+  for (CLI::Option* excluded :
+       {output, info, input, signalOption, channels, lengthOption, tailOption, midi, eventOption,
+        rate, blockSizeOption, parameterOption, program, bitsOption, preset, savePreset}) {
     list->excludes(excluded);
   }
   for (CLI::Option* excluded : {output, preset, savePreset}) info->excludes(excluded);

@@ -39,7 +39,7 @@ struct Options {
   std::vector<TimedMidiEvent> events;  // from --event, in command-line order
 
   std::optional<int> sampleRate;
-  std::optional<int> blockSize;  // default: kDefaultBlockSize
+  std::optional<int> blockSize;              // default: kDefaultBlockSize
   std::vector<ParameterSetting> parameters;  // in command-line order
   int program = -1;
   SampleBits bits = SampleBits::kDefault;

@@ -33,8 +33,8 @@ void configure(Plugin& plugin, const RenderJob& job, int inputsPassed) {
   if (job.program >= 0) {
     if (job.program >= effect.numPrograms) {
       throw UsageError("--program " + std::to_string(job.program) + ": the plug-in has " +
-                      std::to_string(effect.numPrograms) + " programs (0 to " +
-                      std::to_string(effect.numPrograms - 1) + ")");
+                       std::to_string(effect.numPrograms) + " programs (0 to " +
+                       std::to_string(effect.numPrograms - 1) + ")");
     }
     plugin.dispatch(effSetProgram, 0, job.program);
   }

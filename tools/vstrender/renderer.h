@@ -46,7 +46,7 @@ struct RenderJob {
 struct RenderReport {
   int inputsPassed = 0;
   int64_t eventsSent = 0;
-  int64_t eventsPastEnd = 0;  // events at or after the last frame, not sent
+  int64_t eventsPastEnd = 0;   // events at or after the last frame, not sent
   int64_t changesPastEnd = 0;  // automation after the last block's start, not applied
 };
 

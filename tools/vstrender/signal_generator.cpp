@@ -48,7 +48,8 @@ SignalSettings parseSignalOption(const std::string& text) {
     if (hasArgument) settings.intervalSeconds = parseTime(argument, option);
     if (settings.intervalSeconds <= 0.0) throw UsageError(option + ": interval must be above 0");
   } else {
-    throw UsageError(option + ": unknown signal (use silence, sine[:HZ], noise or impulses[:TIME])");
+    throw UsageError(option +
+                     ": unknown signal (use silence, sine[:HZ], noise or impulses[:TIME])");
   }
   return settings;
 }
@@ -69,8 +70,7 @@ float SignalSource::sample(int64_t frame) const {
   switch (settings_.kind) {
     case SignalSettings::Kind::kSine: {
       // The phase is reduced first so that late frames keep their precision.
-      const double phase =
-          std::fmod(settings_.frequency * static_cast<double>(frame), sampleRate_);
+      const double phase = std::fmod(settings_.frequency * static_cast<double>(frame), sampleRate_);
       return kLevel * static_cast<float>(std::sin(2.0 * M_PI * phase / sampleRate_));
     }
     case SignalSettings::Kind::kNoise: {

@@ -18,8 +18,9 @@ void SignalStats::add(const float* const* channels, int frames) {
 }
 
 double SignalStats::rms(int channel) const {
-  return frames_ == 0 ? 0.0 : std::sqrt(sumOfSquares_[static_cast<size_t>(channel)] /
-                                               static_cast<double>(frames_));
+  return frames_ == 0 ? 0.0
+                      : std::sqrt(sumOfSquares_[static_cast<size_t>(channel)] /
+                                  static_cast<double>(frames_));
 }
 
 std::string SignalStats::summary(const std::string& name, double sampleRate) const {

@@ -169,14 +169,13 @@ TEST(QuarvinePresetTest, ASaveThatCannotBeWrittenNamesTheFileAndLeavesNothingBeh
 TEST(QuarvinePresetTest, ARenderLoadsAndSavesPresetFiles) {
   TempDir dir;
   const auto render = [&](std::vector<std::string> extra) {
-    std::vector<std::string> arguments = {VSTRENDER_BINARY, QUARVINE_PLUGIN, "--length", "0.1",
-                                          "-o", dir.path("out.wav")};
+    std::vector<std::string> arguments = {
+        VSTRENDER_BINARY, QUARVINE_PLUGIN, "--length", "0.1", "-o", dir.path("out.wav")};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return testing::runProcess(arguments);
   };
-  testing::ProcessResult result =
-      render({"--program", "4", "-p", "Dry Mix=0.5", "-p", "Feedback=0.25",
-              "--save-preset", dir.path("saved.fxp")});
+  testing::ProcessResult result = render({"--program", "4", "-p", "Dry Mix=0.5", "-p",
+                                          "Feedback=0.25", "--save-preset", dir.path("saved.fxp")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   result = render({"--preset", dir.path("saved.fxp"), "--save-preset", dir.path("again.fxp")});
   ASSERT_EQ(result.exitCode, 0) << result.err;

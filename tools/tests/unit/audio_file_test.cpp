@@ -95,10 +95,10 @@ TEST(AudioFileTest, IntegerFormatsClipAndCountWhatPassesFullScaleFloatFormatsKee
     bool clips;
   };
   const Case cases[] = {
-      {"out.wav", SampleBits::k16, true},    {"out.wav", SampleBits::k24, true},
-      {"out.wav", SampleBits::k32, true},    {"out.aiff", SampleBits::k16, true},
-      {"out.flac", SampleBits::kDefault, true}, {"out.flac", SampleBits::k16, true},
-      {"out.wav", SampleBits::kDefault, false}, {"out.wav", SampleBits::kFloat, false},
+      {"out.wav", SampleBits::k16, true},        {"out.wav", SampleBits::k24, true},
+      {"out.wav", SampleBits::k32, true},        {"out.aiff", SampleBits::k16, true},
+      {"out.flac", SampleBits::kDefault, true},  {"out.flac", SampleBits::k16, true},
+      {"out.wav", SampleBits::kDefault, false},  {"out.wav", SampleBits::kFloat, false},
       {"out.aiff", SampleBits::kDefault, false}, {"out.w64", SampleBits::kDefault, false},
       {"out.caf", SampleBits::kFloat, false},
   };

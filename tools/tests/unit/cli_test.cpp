@@ -64,10 +64,9 @@ TEST(CommandLineTest, PlaysAMidiFileAndCommandLineEventsAtTheirTimes) {
 // 4-frame blocks at 1000 Hz, 10 ms is frame 12.
 TEST(CommandLineTest, SetsParametersByNameOrIndexBeforeAndDuringTheRender) {
   TempDir dir;
-  const ProcessResult result =
-      vstrender({PROBE_PLUGIN, "--length", "0.02", "--rate", "1000", "-b", "4", "-p", "1=0.25",
-                 "-p", "pan=0.5@10ms", "-p", "PAN=0.75@0.012", "-p", "Gain=1.5", "-o",
-                 dir.path("out.wav")});
+  const ProcessResult result = vstrender(
+      {PROBE_PLUGIN, "--length", "0.02", "--rate", "1000", "-b", "4", "-p", "1=0.25", "-p",
+       "pan=0.5@10ms", "-p", "PAN=0.75@0.012", "-p", "Gain=1.5", "-o", dir.path("out.wav")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find(" | parameter values outside 0 to 1 passed on: Gain=1.5\n"),
             std::string::npos)
@@ -82,8 +81,8 @@ TEST(CommandLineTest, AnIntegerFileClipsWhatPassesFullScaleAndSaysHowMuch) {
   TempDir dir;
   for (const char* name : {"out.flac", "out24.wav"}) {
     SCOPED_TRACE(name);
-    std::vector<std::string> arguments = {PROBE_PLUGIN, "--length", "0.01", "--rate", "1000",
-                                          "-p", "Pan=2", "-o", dir.path(name)};
+    std::vector<std::string> arguments = {PROBE_PLUGIN, "--length", "0.01", "--rate",      "1000",
+                                          "-p",         "Pan=2",    "-o",   dir.path(name)};
     if (std::string(name) == "out24.wav") arguments.insert(arguments.end(), {"--bits", "24"});
     const ProcessResult result = vstrender(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -205,28 +204,39 @@ TEST(CommandLineTest, RefusesBadInputWithOneLineAndNoOutputFile) {
       {{probe, "--length", "1", "-b", "0", "-o", out}, "--block-size", kBadCommandLine},
       {{probe, "--length", "1", "--channels", "3", "-o", out}, "--channels", kBadCommandLine},
       {{probe, "--length", "1", "-p", "2=0.5", "-o", out},
-       "--param 2=0.5: the plug-in has 2 parameters", kBadCommandLine},
-      {{probe, "--length", "1", "-p", "Nope=1", "-o", out},
-       "--param Nope=1: the plug-in has no parameter 'Nope' (it has Gain, Pan)", kBadCommandLine},
-      {{probe, "--length", "1", "--bits", "12", "-o", out}, "--bits 12", kBadCommandLine},
-      {{probe, "--length", "1", "--bits", "32", "-o", "DIR/out.flac"}, "FLAC holds 16 or 24 bits",
+       "--param 2=0.5: the plug-in has 2 parameters",
        kBadCommandLine},
-      {{probe, "--length", "1", "--bits", "16", "-o", "DIR/out.ogg"}, "--bits does not apply",
+      {{probe, "--length", "1", "-p", "Nope=1", "-o", out},
+       "--param Nope=1: the plug-in has no parameter 'Nope' (it has Gain, Pan)",
+       kBadCommandLine},
+      {{probe, "--length", "1", "--bits", "12", "-o", out}, "--bits 12", kBadCommandLine},
+      {{probe, "--length", "1", "--bits", "32", "-o", "DIR/out.flac"},
+       "FLAC holds 16 or 24 bits",
+       kBadCommandLine},
+      {{probe, "--length", "1", "--bits", "16", "-o", "DIR/out.ogg"},
+       "--bits does not apply",
        kBadCommandLine},
       {{probe, "--length", "1", "-p", "x", "-o", out}, "--param x", kBadCommandLine},
       {{probe, "--length", "1", "--program", "3", "-o", out},
-       "--program 3: the plug-in has 3 programs", kBadCommandLine},
+       "--program 3: the plug-in has 3 programs",
+       kBadCommandLine},
       {{probe, "--length", "1", "--program", "-1", "-o", out}, "--program", kBadCommandLine},
       {{probe, "--length", "1", "--event", "1s:cc200=1", "-o", out},
-       "--event 1s:cc200=1: controller 200", kBadCommandLine},
+       "--event 1s:cc200=1: controller 200",
+       kBadCommandLine},
       {{probe, "--length", "-2", "-o", out}, "--length", kBadCommandLine},
-      {{probe, "--length", "forever", "-o", out}, "--length: 'forever' is not a time", kBadCommandLine},
+      {{probe, "--length", "forever", "-o", out},
+       "--length: 'forever' is not a time",
+       kBadCommandLine},
       {{probe, "--tail", "25h", "-o", out}, "--tail", kBadCommandLine},
       {{probe, "--signal", "square", "--length", "1", "-o", out},
-       "--signal square: unknown signal", kBadCommandLine},
+       "--signal square: unknown signal",
+       kBadCommandLine},
       {{probe, "-o", out}, "--length: give the length of the input", kBadCommandLine},
       {{probe, "--length", "0", "-o", out}, "nothing to render", kBadCommandLine},
-      {{probe, "--length", "1", "-o", "DIR/out.xyz"}, "DIR/out.xyz: unknown output format", kBadCommandLine},
+      {{probe, "--length", "1", "-o", "DIR/out.xyz"},
+       "DIR/out.xyz: unknown output format",
+       kBadCommandLine},
       {{probe, "--length", "1", "-o", "DIR/missing/out.wav"}, "DIR/missing/out.wav: cannot write"},
       {{probe, "-i", "DIR/in.wav", "--signal", "noise", "-o", out}, "--signal", kBadCommandLine},
       {{"NoSuchPlugin", "--length", "1", "-o", out}, "no plug-in named \"NoSuchPlugin\""},

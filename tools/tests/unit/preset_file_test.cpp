@@ -69,8 +69,14 @@ std::vector<uint8_t> valuesProgram(const std::string& name, const std::vector<fl
 }
 
 Bytes bankHeader(const char* magic, int32_t count, int32_t current, int32_t version = 2) {
-  return Bytes().chars(magic).integer(version).word(kId).word(7).integer(count)
-      .integer(current).zeros(124);
+  return Bytes()
+      .chars(magic)
+      .integer(version)
+      .word(kId)
+      .word(7)
+      .integer(count)
+      .integer(current)
+      .zeros(124);
 }
 
 std::vector<uint8_t> twoProgramBank() {
