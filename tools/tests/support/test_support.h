@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 bool fileExists(const std::string& path);
+
+// The time limit for a plug-in scan in tests: short, so that a library that
+// hangs costs a test a second.
+constexpr std::chrono::milliseconds kShortScanLimit{1000};
 // CI sets CI; there a missing system dependency fails the test.
 inline bool inContinuousIntegration() { return std::getenv("CI") != nullptr; }
 

@@ -16,11 +16,7 @@ namespace vstrender {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::milliseconds;
 using testing::TempDir;
-
-// Short, so that the hanging library costs the tests a second each time.
-constexpr milliseconds kShortLimit{1000};
 
 TEST(PluginScanTest, ReadsThePluginsFacts) {
   const ScanResult result = scanLibrary(PROBE_PLUGIN);
@@ -58,7 +54,7 @@ TEST(PluginScanTest, ReportsLibrariesThatFailAndLeavesNoChildBehind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const ScanResult result = scanLibrary(c.path, kShortLimit);
+    const ScanResult result = scanLibrary(c.path, testing::kShortScanLimit);
     EXPECT_FALSE(result.facts);
     EXPECT_EQ(result.failure.rfind(c.failure, 0), 0u) << result.failure;
     EXPECT_EQ(scanResultLine(result), "skipped " + c.path + ": " + result.failure);
@@ -76,7 +72,8 @@ TEST(PluginScanTest, ListsTheGoodPluginsAndTheSkippedLibrariesApart) {
   fs::copy_file(CRASH_PLUGIN, dir.path("vst/crash.so"));
   fs::copy_file(HANG_PLUGIN, dir.path("vst/hang.so"));
   std::ostringstream out, err;
-  const int listed = listPlugins({dir.path("vst"), std::nullopt, ""}, out, err, kShortLimit);
+  const int listed =
+      listPlugins({dir.path("vst"), std::nullopt, ""}, out, err, testing::kShortScanLimit);
   EXPECT_EQ(listed, 1);
   EXPECT_EQ(out.str(), dir.path("vst/good.so") +
                            ": \"Probe\" by \"vstrender\", 'Prob', effect, 2 in, 2 out, no MIDI "

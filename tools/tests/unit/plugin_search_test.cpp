@@ -14,10 +14,7 @@ namespace vstrender {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::milliseconds;
 using testing::TempDir;
-
-constexpr milliseconds kShortLimit{1000};
 
 // vst/ and lx/ hold copies of the probe, a symlink to a file outside, a
 // second name for one library, a symlink cycle, a subfolder and things that
@@ -128,9 +125,9 @@ TEST_F(PluginSearchTest, AMissingNameSaysWhereItLookedAndWhatItCouldNotLoad) {
   fs::copy_file(CRASH_PLUGIN, path("broken/crash.so"));
   fs::copy_file(HANG_PLUGIN, path("broken/hang.so"));
   const SearchEnvironment environment = paths("solo", "broken");
-  EXPECT_EQ(resolvePlugin("probe", environment, kShortLimit), path("solo/renamed.so"));
+  EXPECT_EQ(resolvePlugin("probe", environment, testing::kShortScanLimit), path("solo/renamed.so"));
   try {
-    resolvePlugin("nothing", environment, kShortLimit);
+    resolvePlugin("nothing", environment, testing::kShortScanLimit);
     ADD_FAILURE() << "a missing name was found";
   } catch (const UserError& error) {
     EXPECT_EQ(error.what(), "no plug-in named \"nothing\" in " + path("solo") + ", " +
