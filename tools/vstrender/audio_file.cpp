@@ -204,6 +204,9 @@ AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double s
   // point. An integer file cannot; write() clips and counts them, and
   // libsndfile's own clipping keeps full scale itself from wrapping around.
   sf_command(file_, SFC_SET_CLIPPING, nullptr, clips_ ? SF_TRUE : SF_FALSE);
+  // No PEAK chunk: it holds the time of writing, and the same render must
+  // give the same file.
+  sf_command(file_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 }
 
 AudioFileWriter::~AudioFileWriter() {

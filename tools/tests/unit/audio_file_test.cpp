@@ -182,6 +182,23 @@ TEST(AudioFileTest, AFileIsReadBlockByBlockInOrderOrNot) {
   }
 }
 
+// A float file carries no PEAK chunk, whose time of writing would make two
+// files of the same render differ.
+TEST(AudioFileTest, TheSameSamplesMakeTheSameFile) {
+  TempDir dir;
+  const AudioBuffer audio = ramp(2, 100);
+  const float* channels[] = {audio.channels[0].data(), audio.channels[1].data()};
+  for (const char* name : {"out.wav", "out.aiff", "out.caf"}) {
+    SCOPED_TRACE(name);
+    AudioFileWriter writer(dir.path(name), 2, 44100);
+    writer.write(channels, 100);
+    writer.commit();
+    const std::vector<uint8_t> bytes = testing::readBytes(dir.path(name));
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), std::begin("PEAK"), std::end("PEAK") - 1),
+              bytes.end());
+  }
+}
+
 TEST(AudioFileTest, RefusesOutputNamesItCannotWrite) {
   TempDir dir;
   EXPECT_THROW(AudioFileWriter(dir.path("out.xyz"), 1, 44100), UserError);
