@@ -86,7 +86,7 @@ trap '/usr/lib/wine/wineserver -k || true' EXIT
 # Under wine on a busy machine a test program now and then fails to start
 # (no output) or crashes in wine's own exit after its tests have passed:
 # measured here 9 times in about 10,600 test programs (54 runs of each
-# suite), always passing when run again.
+# suite), each of them passing in every other run.
 # Each such program gets two more tries; a real failure fails all three.
 ctest_options=(--repeat until-pass:3)
 build_and_test build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake
