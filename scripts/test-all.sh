@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-# Native builds fail on any warning, with GCC and with Clang.
+# Every build fails on any warning, with GCC, Clang and the cross compilers.
 strict=(-DQUARVINE_WERROR=ON)
 
 # Extra CTest options for the next builds.
@@ -68,8 +68,8 @@ rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
 build-fuzz/fuzz/host_session_fuzzer -runs=30000 -max_len=4096 -print_final_stats=1 \
   build-fuzz/corpus fuzz/corpus
 
-build_and_test build32 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake
-build_and_test build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-arm64.cmake
+build_and_test build32 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake "${strict[@]}"
+build_and_test build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-arm64.cmake "${strict[@]}"
 
 # One wine prefix for the whole run, made once, its server kept running so
 # that each test program starts quickly; no prompts for Mono or Gecko, no
@@ -89,5 +89,5 @@ trap '/usr/lib/wine/wineserver -k || true' EXIT
 # suite), each of them passing in every other run.
 # Each such program gets two more tries; a real failure fails all three.
 ctest_options=(--repeat until-pass:3)
-build_and_test build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake
-build_and_test build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86.cmake
+build_and_test build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake "${strict[@]}"
+build_and_test build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86.cmake "${strict[@]}"

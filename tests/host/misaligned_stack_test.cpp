@@ -66,7 +66,7 @@ uint32_t word(float value) {
 // Every entry a host calls, each called with the stack at one offset.
 class OffsetHost {
  public:
-  explicit OffsetHost(int offset) : offset(offset) {}
+  explicit OffsetHost(int stackOffset) : offset(stackOffset) {}
 
   template <typename Function, typename... Args>
   uint32_t call(Function function, Args... args) {
