@@ -6,6 +6,8 @@
 #include "aeffect.h"
 #include "midi_map.h"
 
+enum LooperParameter : VstInt32 { kFeedback = 0, kLoopMix = 1, kDryMix = 2, kNumParams = 3 };
+
 namespace facts {
 
 constexpr char kEffectName[] = "QuarvineVSTi";
@@ -23,12 +25,6 @@ struct ParameterFacts {
   const char* name;
   const char* label;
 };
-
-}  // namespace facts
-
-enum LooperParameter : VstInt32 { kFeedback = 0, kLoopMix = 1, kDryMix = 2, kNumParams = 3 };
-
-namespace facts {
 
 constexpr ParameterFacts kParameters[kNumParams] = {
     {"Feedback", "%"},

@@ -85,25 +85,29 @@ constexpr int32_t kCapacity = quarvine::kMaxLoopFrames;
 // doubles the capacity to twice it, reverse-mix and clear run on that loop,
 // fold and the switch back halve it, duplicate and mirror fill the capacity,
 // and refused commands are tried where they are refused.
+namespace midi = facts::midi;
+constexpr unsigned char kNoteOn = midi::kNoteOn;
+constexpr unsigned char kControlChange = midi::kControlChange;
+
 const Step kSteps[] = {
-    {"LongestNewLoop", 0xB0, 127, 8, kCapacity},
-    {"RecordOn", 0xB0, 64, 127, kCapacity},
-    {"OctaveDoublingPastTheCapacity", 0x90, 55, 100, 2 * kCapacity},
-    {"ReverseMixOfTheLongestLoop", 0x90, 91, 100, 2 * kCapacity},
-    {"ReverseOfTheLongestLoop", 0x90, 48, 100, 2 * kCapacity},
-    {"SetMark", 0x90, 75, 100, 2 * kCapacity},
-    {"ClearOfTheLongestLoop", 0x90, 36, 100, 2 * kCapacity},
-    {"RefusedOctaveDoubling", 0x90, 55, 100, 2 * kCapacity},
-    {"FoldOfTheLongestLoop", 0x90, 82, 100, kCapacity},
-    {"RecallMark", 0x90, 72, 100, kCapacity},
-    {"RefusedDuplicate", 0x90, 84, 100, kCapacity},
-    {"HalfCapacityLoop", 0xB0, 127, 4, kCapacity / 2},
-    {"DuplicateToTheCapacity", 0x90, 84, 100, kCapacity},
-    {"OctaveDoublingOfTheCapacity", 0x90, 55, 100, 2 * kCapacity},
-    {"OctaveHalvingOfTheLongestLoop", 0x90, 55, 100, kCapacity},
-    {"HalfCapacityLoopAgain", 0xB0, 127, 4, kCapacity / 2},
-    {"MirrorToTheCapacity", 0x90, 87, 100, kCapacity},
-    {"RecordOff", 0xB0, 64, 0, kCapacity},
+    {"LongestNewLoop", kControlChange, midi::kLoopSecondsController, 8, kCapacity},
+    {"RecordOn", kControlChange, midi::kSustainController, 127, kCapacity},
+    {"OctaveDoublingPastTheCapacity", kNoteOn, midi::kOctaveNote, 100, 2 * kCapacity},
+    {"ReverseMixOfTheLongestLoop", kNoteOn, midi::kReverseMixNote, 100, 2 * kCapacity},
+    {"ReverseOfTheLongestLoop", kNoteOn, midi::kReverseNote, 100, 2 * kCapacity},
+    {"SetMark", kNoteOn, midi::kSetMarkNote, 100, 2 * kCapacity},
+    {"ClearOfTheLongestLoop", kNoteOn, midi::kClearNote, 100, 2 * kCapacity},
+    {"RefusedOctaveDoubling", kNoteOn, midi::kOctaveNote, 100, 2 * kCapacity},
+    {"FoldOfTheLongestLoop", kNoteOn, midi::kFoldNote, 100, kCapacity},
+    {"RecallMark", kNoteOn, midi::kRecallMarkNote, 100, kCapacity},
+    {"RefusedDuplicate", kNoteOn, midi::kDuplicateNote, 100, kCapacity},
+    {"HalfCapacityLoop", kControlChange, midi::kLoopSecondsController, 4, kCapacity / 2},
+    {"DuplicateToTheCapacity", kNoteOn, midi::kDuplicateNote, 100, kCapacity},
+    {"OctaveDoublingOfTheCapacity", kNoteOn, midi::kOctaveNote, 100, 2 * kCapacity},
+    {"OctaveHalvingOfTheLongestLoop", kNoteOn, midi::kOctaveNote, 100, kCapacity},
+    {"HalfCapacityLoopAgain", kControlChange, midi::kLoopSecondsController, 4, kCapacity / 2},
+    {"MirrorToTheCapacity", kNoteOn, midi::kMirrorNote, 100, kCapacity},
+    {"RecordOff", kControlChange, midi::kSustainController, 0, kCapacity},
 };
 
 class AudioThread : public InstrumentTest, public testing::WithParamInterface<bool> {

@@ -323,23 +323,24 @@ PresetFile parsePresetFile(const std::vector<uint8_t>& bytes) {
   switch (magic) {
     case kProgramValuesMagic:
       preset.form = PresetForm::kProgramValues;
-      readProgram(body, preset.form, preset);
       break;
     case kProgramChunkMagic:
       preset.form = PresetForm::kProgramChunk;
-      readProgram(body, preset.form, preset);
       break;
     case kBankProgramsMagic:
       preset.form = PresetForm::kBankPrograms;
-      readBank(body, preset.form, preset);
       break;
     case kBankChunkMagic:
       preset.form = PresetForm::kBankChunk;
-      readBank(body, preset.form, preset);
       break;
     default:
       throw std::runtime_error("unknown preset format " + magicText(magic) +
                                " (expected 'FxCk', 'FPCh', 'FxBk' or 'FBCh')");
+  }
+  if (isBank(preset.form)) {
+    readBank(body, preset.form, preset);
+  } else {
+    readProgram(body, preset.form, preset);
   }
   return preset;
 }
