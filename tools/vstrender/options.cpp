@@ -85,9 +85,11 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   auto* preset = app.add_option("--preset", options.presetPath,
                                 "Load a program (.fxp) or bank (.fxb) file before rendering")
                      ->type_name("FILE");
-  auto* savePreset = app.add_option("--save-preset", options.savePresetPath,
-                                    "Save the current program as a .fxp file after rendering")
-                         ->type_name("FILE");
+  auto* savePreset =
+      app.add_option("--save-preset", options.savePresetPath,
+                     "After rendering, save the current program as a .fxp file, or every "
+                     "program as a bank if FILE ends in .fxb")
+          ->type_name("FILE");
   auto* input = app.add_option("-i,--input", options.inputPath, "Input audio file, mono or stereo")
                     ->type_name("FILE");
   auto* signalOption =

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +40,9 @@ PresetFile readPresetFile(const std::string& path) {
   }
 }
 
+// A plug-in without programs still has the one that it plays, program 0.
+int32_t programCount(const AEffect& effect) { return std::max(effect.numPrograms, 1); }
+
 void checkValueCount(const PresetProgram& program, const AEffect& effect,
                      const std::string& where) {
   if (static_cast<int64_t>(program.parameters.size()) > effect.numParams) {
@@ -60,16 +65,15 @@ void checkFits(const PresetFile& preset, const AEffect& effect, const std::strin
   if (preset.form == PresetForm::kProgramValues)
     checkValueCount(preset.program, effect, path + ":");
   if (preset.form == PresetForm::kBankPrograms) {
-    if (static_cast<int64_t>(preset.programs.size()) > effect.numPrograms) {
+    if (static_cast<int64_t>(preset.programs.size()) > programCount(effect)) {
       throw UserError(path + ": holds " + std::to_string(preset.programs.size()) +
                       " programs, but the plug-in has " + std::to_string(effect.numPrograms));
     }
     for (size_t i = 0; i < preset.programs.size(); ++i)
       checkValueCount(preset.programs[i], effect, path + ": program " + std::to_string(i));
   }
-  // A plug-in without programs still has the one that it plays, program 0.
-  if (isBank(preset.form) && preset.currentProgram != 0 &&
-      (preset.currentProgram < 0 || preset.currentProgram >= effect.numPrograms)) {
+  if (isBank(preset.form) &&
+      (preset.currentProgram < 0 || preset.currentProgram >= programCount(effect))) {
     throw UserError(path + ": its current program " + std::to_string(preset.currentProgram) +
                     " is not one of the plug-in's " + std::to_string(effect.numPrograms) +
                     " programs");
@@ -100,17 +104,34 @@ void selectProgram(Plugin& plugin, int32_t program) {
   if (plugin.effect().numPrograms > 0) plugin.dispatch(effSetProgram, 0, program);
 }
 
-std::vector<uint8_t> programChunk(Plugin& plugin, const std::string& path) {
+std::vector<uint8_t> chunk(Plugin& plugin, VstInt32 index, const std::string& path) {
+  const char* what = index == kBankChunkIndex ? "bank" : "program";
   void* data = nullptr;
-  const VstIntPtr size = plugin.dispatch(effGetChunk, kProgramChunkIndex, 0, &data);
-  if (size <= 0 || data == nullptr) throw UserError(path + ": the plug-in gave no program chunk");
+  const VstIntPtr size = plugin.dispatch(effGetChunk, index, 0, &data);
+  if (size <= 0 || data == nullptr)
+    throw UserError(path + ": the plug-in gave no " + what + " chunk");
   if (static_cast<uint64_t>(size) > std::numeric_limits<uint32_t>::max()) {
-    throw UserError(path + ": the plug-in's program chunk of " + std::to_string(size) +
-                    " bytes is too large for a program file");
+    throw UserError(path + ": the plug-in's " + what + " chunk of " + std::to_string(size) +
+                    " bytes is too large for a " + what + " file");
   }
   // The data belongs to the plug-in and lasts only until its next request.
   const auto* bytes = static_cast<const uint8_t*>(data);
   return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+PresetProgram currentValues(Plugin& plugin) {
+  PresetProgram program{plugin.text(effGetProgramName), {}};
+  for (int i = 0; i < plugin.effect().numParams; ++i)
+    program.parameters.push_back(plugin.parameter(i));
+  return program;
+}
+
+bool namesABank(const std::string& path) {
+  const std::string suffix = ".fxb";
+  if (path.size() < suffix.size()) return false;
+  return std::equal(
+      suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
+      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 void writeFileInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -160,18 +181,34 @@ void loadPreset(Plugin& plugin, const std::string& path) {
 
 void savePreset(Plugin& plugin, const std::string& path) {
   const AEffect& effect = plugin.effect();
+  const bool chunks = (effect.flags & effFlagsProgramChunks) != 0;
   PresetFile preset;
   preset.uniqueId = effect.uniqueID;
   preset.pluginVersion = effect.version;
-  preset.program.name = plugin.text(effGetProgramName);
-  if (effect.flags & effFlagsProgramChunks) {
+  if (namesABank(path)) {
+    const auto current = static_cast<int32_t>(plugin.dispatch(effGetProgram));
+    preset.currentProgram = current;
+    if (chunks) {
+      preset.form = PresetForm::kBankChunk;
+      preset.chunk = chunk(plugin, kBankChunkIndex, path);
+      preset.chunkCount = programCount(effect);
+    } else {
+      // Values are read from the program the plug-in plays, so each program
+      // is selected in turn, and the current one again at the end.
+      preset.form = PresetForm::kBankPrograms;
+      for (int32_t program = 0; program < programCount(effect); ++program) {
+        selectProgram(plugin, program);
+        preset.programs.push_back(currentValues(plugin));
+      }
+      selectProgram(plugin, current);
+    }
+  } else if (chunks) {
     preset.form = PresetForm::kProgramChunk;
-    preset.chunk = programChunk(plugin, path);
+    preset.program.name = plugin.text(effGetProgramName);
+    preset.chunk = chunk(plugin, kProgramChunkIndex, path);
     preset.chunkCount = effect.numParams;
   } else {
-    preset.form = PresetForm::kProgramValues;
-    for (int i = 0; i < effect.numParams; ++i)
-      preset.program.parameters.push_back(plugin.parameter(i));
+    preset.program = currentValues(plugin);
   }
   writeFileInPlace(path, serializePresetFile(preset));
 }

@@ -15,9 +15,11 @@ namespace vstrender {
 // or programs than the plug-in has, or a chunk for a plug-in without chunks.
 void loadPreset(Plugin& plugin, const std::string& path);
 
-// Writes the current program as a program file: the plug-in's chunk when it
-// keeps its programs in chunks, else its parameter values. The file appears
-// under its name only once complete. Throws UserError naming the file.
+// Writes the current program as a program file or, when the name ends in
+// ".fxb" (in any case), every program as a bank file that marks the current
+// one: the plug-in's chunk when it keeps its programs in chunks, else
+// parameter values and names. The file appears under its name only once
+// complete. Throws UserError naming the file.
 void savePreset(Plugin& plugin, const std::string& path);
 
 }  // namespace vstrender

@@ -89,6 +89,43 @@ TEST(QuarvinePresetTest, ABankFillsTheProgramsFromTheFirstAndSelectsItsCurrentOn
   EXPECT_EQ(programName(plugin, 3), "Basic");
 }
 
+TEST(QuarvinePresetTest, ABankSavedFromOneInstanceGivesAnotherEveryProgramAndTheCurrentOne) {
+  TempDir dir;
+  // The suffix is matched in any case.
+  const std::string path = dir.path("set list.FXB");
+  Plugin saved(QUARVINE_PLUGIN);
+  for (int program : {0, 7, 31}) {
+    saved.dispatch(effSetProgram, 0, program);
+    const float step = static_cast<float>(program) / 64.0f;
+    for (int i = 0; i < 3; ++i)
+      saved.setParameter(i, kValues[static_cast<size_t>(i)] - step / static_cast<float>(i + 1));
+    std::string name = "Song " + std::to_string(program);
+    saved.dispatch(effSetProgramName, 0, 0, name.data());
+  }
+  saved.dispatch(effSetProgram, 0, 7);
+  const std::array<float, 3> playing = parameters(saved);
+  savePreset(saved, path);
+  // Saving reads each program, and leaves the current one playing.
+  EXPECT_EQ(saved.dispatch(effGetProgram), 7);
+  EXPECT_EQ(parameters(saved), playing);
+
+  const PresetFile file = parsePresetFile(testing::readBytes(path));
+  EXPECT_EQ(file.form, PresetForm::kBankPrograms);
+  EXPECT_EQ(file.programs.size(), static_cast<size_t>(kPrograms));
+  EXPECT_EQ(file.currentProgram, 7);
+
+  Plugin loaded(QUARVINE_PLUGIN);
+  loadPreset(loaded, path);
+  EXPECT_EQ(loaded.dispatch(effGetProgram), 7);
+  for (int program = 0; program < kPrograms; ++program) {
+    saved.dispatch(effSetProgram, 0, program);
+    loaded.dispatch(effSetProgram, 0, program);
+    EXPECT_EQ(parameters(loaded), parameters(saved)) << program;
+    EXPECT_EQ(programName(loaded, program), programName(saved, program)) << program;
+  }
+  EXPECT_EQ(programName(loaded, 31), "Song 31");
+}
+
 TEST(QuarvinePresetTest, FilesThatDoNotFitAreRefusedBeforeTheyChangeAnything) {
   TempDir dir;
   Plugin plugin(QUARVINE_PLUGIN);
@@ -182,6 +219,16 @@ TEST(QuarvinePresetTest, ARenderLoadsAndSavesPresetFiles) {
   EXPECT_EQ(testing::readBytes(dir.path("again.fxp")), testing::readBytes(dir.path("saved.fxp")));
   const PresetFile saved = parsePresetFile(testing::readBytes(dir.path("saved.fxp")));
   EXPECT_EQ(saved.program.parameters, (std::vector<float>{0.25f, 1.0f, 0.5f}));
+
+  // A bank the same way: saved after one render, loaded before the next.
+  result = render({"--program", "4", "-p", "Dry Mix=0.5", "--save-preset", dir.path("saved.fxb")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  result = render({"--preset", dir.path("saved.fxb"), "--save-preset", dir.path("again.fxb")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(testing::readBytes(dir.path("again.fxb")), testing::readBytes(dir.path("saved.fxb")));
+  const PresetFile bank = parsePresetFile(testing::readBytes(dir.path("saved.fxb")));
+  EXPECT_EQ(bank.currentProgram, 4);
+  EXPECT_EQ(bank.programs[4].parameters[2], 0.5f);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Program files saved from and loaded into VST 2 plug-ins that this project
-// did not write: Debian's LSP plug-ins keep their programs in chunks, the
-// DISTRHO ones as parameter values.
+// Program and bank files saved from and loaded into VST 2 plug-ins that this
+// project did not write: Debian's LSP plug-ins keep their programs in chunks,
+// the DISTRHO ones as parameter values.
 #include <gtest/gtest.h>
 
 #ifdef QUARVINE_SANITIZED
@@ -26,17 +26,18 @@ std::vector<float> parameters(Plugin& plugin) {
   return values;
 }
 
-// Sets each parameter to a value of its own, saves, and loads the file into
-// a new instance, which must then show what the first instance shows once it
-// has its own file back: a plug-in may round what it stores to the steps of
-// its parameters.
-void expectRoundTrip(const std::string& pluginPath, PresetForm expectedForm) {
+// Sets each parameter to a value of its own, saves a program or bank file
+// (by its name), and loads it into a new instance, which must then show what
+// the first instance shows once it has its own file back: a plug-in may round
+// what it stores to the steps of its parameters.
+void expectRoundTrip(const std::string& pluginPath, const std::string& fileName,
+                     PresetForm expectedForm) {
 #ifdef QUARVINE_SANITIZED
   // What these plug-ins leave allocated is theirs to mend, not the host's.
   __lsan::ScopedDisabler leaksOfThePlugIns;
 #endif
   TempDir dir;
-  const std::string path = dir.path("program.fxp");
+  const std::string path = dir.path(fileName);
   std::vector<float> set;
   std::vector<float> saved;
   {
@@ -54,6 +55,10 @@ void expectRoundTrip(const std::string& pluginPath, PresetForm expectedForm) {
   if (expectedForm == PresetForm::kProgramValues) {
     EXPECT_EQ(file.program.parameters, set);
   }
+  if (expectedForm == PresetForm::kBankPrograms) {
+    ASSERT_LT(static_cast<size_t>(file.currentProgram), file.programs.size());
+    EXPECT_EQ(file.programs[static_cast<size_t>(file.currentProgram)].parameters, set);
+  }
 
   Plugin plugin(pluginPath);
   EXPECT_EQ(file.uniqueId, plugin.effect().uniqueID);
@@ -63,14 +68,16 @@ void expectRoundTrip(const std::string& pluginPath, PresetForm expectedForm) {
   EXPECT_EQ(parameters(plugin), saved);
 }
 
-TEST(ThirdPartyPresetTest, LspDelayCompensatorGetsBackItsProgramChunk) {
+TEST(ThirdPartyPresetTest, LspDelayCompensatorGetsBackItsProgramAndBankChunks) {
   VSTRENDER_REQUIRE_FILE(kDelayCompensator, "lsp-plugins-vst");
-  expectRoundTrip(kDelayCompensator, PresetForm::kProgramChunk);
+  expectRoundTrip(kDelayCompensator, "program.fxp", PresetForm::kProgramChunk);
+  expectRoundTrip(kDelayCompensator, "bank.fxb", PresetForm::kBankChunk);
 }
 
-TEST(ThirdPartyPresetTest, DistrhoPingPongPanGetsBackItsParameterValues) {
+TEST(ThirdPartyPresetTest, DistrhoPingPongPanGetsBackItsParameterValuesAsAProgramAndABank) {
   VSTRENDER_REQUIRE_FILE(kPingPongPan, "dpf-plugins-vst");
-  expectRoundTrip(kPingPongPan, PresetForm::kProgramValues);
+  expectRoundTrip(kPingPongPan, "program.fxp", PresetForm::kProgramValues);
+  expectRoundTrip(kPingPongPan, "bank.fxb", PresetForm::kBankPrograms);
 }
 
 }  // namespace
