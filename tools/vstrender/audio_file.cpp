@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "file_extension.h"
 #include "interrupt_cleanup.h"
 #include "user_error.h"
 
@@ -35,15 +35,6 @@ bool logShowsTruncatedData(const std::string& log) {
     if (declared > actual && declared < 0xFFFFFFFFull) return true;  // all ones: length unknown
   }
   return false;
-}
-
-std::string lowerExtension(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
 }
 
 int subtypeFor(SampleBits bits) {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "file_extension.h"
 #include "plugin_info.h"
 #include "preset_file.h"
 #include "user_error.h"
@@ -126,14 +126,6 @@ PresetProgram currentValues(Plugin& plugin) {
   return program;
 }
 
-bool namesABank(const std::string& path) {
-  const std::string suffix = ".fxb";
-  if (path.size() < suffix.size()) return false;
-  return std::equal(
-      suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
-      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
 void writeFileInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string tempPath = path + ".part-" + std::to_string(getpid());
   FILE* file = std::fopen(tempPath.c_str(), "wb");
@@ -185,7 +177,7 @@ void savePreset(Plugin& plugin, const std::string& path) {
   PresetFile preset;
   preset.uniqueId = effect.uniqueID;
   preset.pluginVersion = effect.version;
-  if (namesABank(path)) {
+  if (lowerExtension(path) == "fxb") {
     const auto current = static_cast<int32_t>(plugin.dispatch(effGetProgram));
     preset.currentProgram = current;
     if (chunks) {
