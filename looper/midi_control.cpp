@@ -13,8 +13,8 @@ void LoopEngine::handleMidiMessage(int32_t status, int8_t data1, int8_t data2) {
 }
 
 void LoopEngine::applyMidiMessage(int32_t status, int8_t data1, int8_t data2) {
-  // All sixteen MIDI channels play the looper alike.
-  switch (status & kStatusTypeBits) {
+  // The channel bits were cleared where the message arrived.
+  switch (status) {
     case kNoteOn:
       // Velocity 0 is a release, and a byte from 128 to 255 reads as
       // negative: neither triggers a command.

@@ -1,24 +1,24 @@
-// FeedbackLooper: the instrument. It carries the live parameter values, the
-// loop engine and the program bank, and adapts the host's calls to them.
+// FeedbackLooper: the instrument as a VST 2 plug-in. It adapts the host's
+// calls to the instrument, which holds everything that plays.
 #pragma once
 
-#include <atomic>
-#include <optional>
-
 #include "audio_effect_x.h"
-#include "loop_engine.h"
-#include "looper_program.h"
-#include "plugin_facts.h"
+#include "instrument.h"
+#include "instrument_facts.h"
 
+namespace facts = quarvine::facts;
+// The parameter numbers and counts a host knows the plug-in by.
+using facts::kDryMix;
+using facts::kFeedback;
+using facts::kLoopMix;
+using facts::kNumParams;
 using facts::kNumPrograms;
 
 class FeedbackLooper : public AudioEffectX {
  public:
-  explicit FeedbackLooper(audioMasterCallback host);
-  ~FeedbackLooper() override;
-
-  // True when construction got its program bank and its first loop buffer.
-  bool isComplete() const;
+  // Around an engine already prepared (LoopEngine::create), so that an
+  // instance is whole once constructed.
+  FeedbackLooper(audioMasterCallback host, quarvine::LoopEngine engine);
 
   void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
   void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
@@ -45,25 +45,8 @@ class FeedbackLooper : public AudioEffectX {
   bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
   VstInt32 canDo(char* text) override;
 
-  // The engine of a complete instance.
-  const quarvine::LoopEngine& loopEngine() const { return *engine; }
+  const quarvine::LoopEngine& loopEngine() const { return instrument.loopEngine(); }
 
  private:
-  // The live parameter values and the second-input flag are written from
-  // whatever thread the host changes them in while the audio thread plays
-  // a block: atomics, each read once at the start of a block. Relaxed
-  // ordering is enough, as each is one value on its own; no lock, and on
-  // every platform built plain loads and stores.
-  static_assert(std::atomic<float>::is_always_lock_free);
-  static_assert(std::atomic<bool>::is_always_lock_free);
-  static constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
-
-  std::atomic<float> feedback{0.0f};
-  std::atomic<float> loopMix{0.0f};
-  std::atomic<float> dryMix{0.0f};
-  // Present in every complete instance, which is the only kind a host gets.
-  std::optional<quarvine::LoopEngine> engine;
-  LooperProgram* programs = nullptr;
-  // Set once the host has said that it passes a second input.
-  std::atomic<bool> secondInputConnected{false};
+  quarvine::Instrument instrument;
 };

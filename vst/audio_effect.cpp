@@ -5,6 +5,10 @@
 namespace {
 
 constexpr VstInt32 kDefaultUniqueId = fourCharCode('N', 'o', 'E', 'f');
+// The record's pins until a plug-in sets its own: the base's defaults for
+// any plug-in, which hosts of old expect, not any one plug-in's counts.
+constexpr VstInt32 kDefaultNumInputs = 1;
+constexpr VstInt32 kDefaultNumOutputs = 2;
 
 AudioEffect* instanceOf(AEffect* effect) { return static_cast<AudioEffect*>(effect->object); }
 
@@ -56,8 +60,8 @@ AudioEffect::AudioEffect(audioMasterCallback host, VstInt32 programCount, VstInt
   effectRecord.getParameter = getParameterEntry;
   effectRecord.numPrograms = programCount;
   effectRecord.numParams = paramCount;
-  effectRecord.numInputs = 1;
-  effectRecord.numOutputs = 2;
+  effectRecord.numInputs = kDefaultNumInputs;
+  effectRecord.numOutputs = kDefaultNumOutputs;
   effectRecord.ioRatio = 1.0f;
   effectRecord.object = this;
   effectRecord.uniqueID = kDefaultUniqueId;

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "instrument_facts.h"
 #include "loaded_plugin.h"
-#include "plugin_facts.h"
 
 namespace {
+
+namespace facts = quarvine::facts;
 
 std::string programName(AEffect* effect) {
   char text[64] = {};

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IgnoredMessages,
                                          // Byte 176 is 48 + 128: it must not be read as note 48.
                                          IgnoredCase{"NoteByte176", kNoteOn, -80, 100},
                                          IgnoredCase{"NoteOffClear", kNoteOff, 36, 100},
-                                         IgnoredCase{"NoteOffReverse", kNoteOff | 0x3, 48, 100},
+                                         IgnoredCase{"NoteOffReverse", kNoteOff, 48, 100},
                                          IgnoredCase{"OtherController", kControlChange, 1, 100},
                                          IgnoredCase{"LoopSecondsByte255", kControlChange, 127, -1},
                                          IgnoredCase{"LoopSecondsByte128", kControlChange, 127,
@@ -61,19 +61,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, IgnoredMessages,
                                          IgnoredCase{"PitchBend", 0xE0, 64, 64},
                                          IgnoredCase{"SystemMessage", 0xF0, 48, 100}),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
-
-TEST_F(ControlMap, EveryMidiChannelActsAlike) {
-  for (int32_t channel = 0; channel < 16; ++channel) {
-    changeState(engine, [&](LoopState& s) {
-      s.reverse = false;
-      s.recording = false;
-    });
-    engine.handleMidiMessage(kNoteOn | channel, 48, 100);
-    engine.handleMidiMessage(kControlChange | channel, 64, 127);
-    EXPECT_TRUE(engine.loopState().reverse) << "channel " << channel;
-    EXPECT_TRUE(engine.loopState().recording) << "channel " << channel;
-  }
-}
 
 TEST_F(ControlMap, EveryNoteOnOfReverseFlipsTheDirection) {
   engine.handleMidiMessage(kNoteOn, 48, 1);

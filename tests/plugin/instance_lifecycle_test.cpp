@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "counted_allocation.h"
 #include "instrument_fixture.h"
@@ -46,7 +48,9 @@ TEST_F(InstanceLifecycle, NewInstanceTellsItsIdentityAndHoldsProgramZeroAndASile
 }
 
 TEST(InstanceWithoutHost, KeepsTheDefaultIdentityAndFlagsAndOtherwiseTheSameState) {
-  FeedbackLooper looper(nullptr);
+  std::optional<quarvine::LoopEngine> engine = quarvine::LoopEngine::create();
+  ASSERT_TRUE(engine);
+  FeedbackLooper looper(nullptr, std::move(*engine));
   const AEffect* record = looper.getAeffect();
   EXPECT_EQ(record->flags, 0);
   EXPECT_EQ(record->uniqueID, fourCharCode('N', 'o', 'E', 'f'));
@@ -100,9 +104,8 @@ TEST(InstanceRelease, AnInstanceMissingAnyOfItsBlocksIsRefusedLeavingNothing) {
     int arrayAllocation;
   };
   const Case cases[] = {
+      {"the loop's storage", 0, 1},
       {"the instance itself", 1, 0},
-      {"the program bank", 0, 1},
-      {"the first loop buffer", 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);

@@ -144,14 +144,16 @@ TEST_P(AudioThread, NoCommandOrBlockAllocatesReleasesOrMeetsAFreshPage) {
   // The code has run before, in another instance, as in any session where
   // the host has played: what is measured is the new instance's memory.
   {
-    FeedbackLooper warm(FakeHost::callback);
-    AEffect* effect = warm.getAeffect();
+    AudioEffect* warm = createEffectInstance(FakeHost::callback);
+    ASSERT_NE(warm, nullptr);
+    AEffect* effect = warm->getAeffect();
     if (stereo) effect->dispatcher(effect, effConnectInput, 1, 1, nullptr, 0.0f);
     playBlock(effect);
     for (const Step& step : kSteps) {
       sendMidi(effect, step);
       playBlock(effect);
     }
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
   }
 
   // The room for stereo is there from creation: connecting the second
