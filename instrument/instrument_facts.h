@@ -68,6 +68,7 @@ constexpr Lv2PluginFacts kLv2Plugins[] = {
     {"urn:quarvine:looper:mono", "QuarvineVSTi (mono)", "urn:quarvine:looper:mono:basic", 1},
     {"urn:quarvine:looper:stereo", "QuarvineVSTi (stereo)", "urn:quarvine:looper:stereo:basic", 2},
 };
+constexpr char kLv2ProjectUri[] = "urn:quarvine:looper";
 constexpr char kLv2BundleName[] = "quarvine.lv2";
 // Bytes a host's MIDI event buffer must hold: some 170 MIDI events a block.
 constexpr int32_t kLv2MidiBufferBytes = 4096;

@@ -11,6 +11,8 @@ packages=(
   cmake g++ make binutils pkg-config
   googletest libbenchmark-dev
   libsndfile1-dev libcli11-dev help2man
+  # The LV2 plug-ins' headers.
+  lv2-dev
 )
 test_packages=(
   # Linux i386: the cross compiler, and the i386 runtime its tests run on.
@@ -25,6 +27,9 @@ test_packages=(
   clang libfuzzer-14-dev valgrind clang-format clang-tidy
   # Plug-ins and a DAW's scanner that the render host is tested against.
   dpf-plugins-vst lsp-plugins-vst ardour
+  # LV2 hosts and checkers the LV2 plug-ins are tested with: lilv for a test
+  # host, lv2_validate with sord_validate, and jalv on a JACK server.
+  liblilv-dev lilv-utils sordi jalv jackd2
 )
 
 as_root=()

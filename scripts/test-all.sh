@@ -49,9 +49,10 @@ build_and_test build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 render_demo build build/demo.wav
 render_demo build-clang build-clang/demo.wav
 cmp build/demo.wav build-clang/demo.wav
-# Static analysis of the plug-in and vstrender (.clang-tidy), with the
+# Static analysis of the plug-ins and vstrender (.clang-tidy), with the
 # compile commands of the Clang build.
-clang-tidy -p build-clang --quiet looper/*.cpp plugin/*.cpp vst/*.cpp tools/vstrender/*.cpp
+clang-tidy -p build-clang --quiet looper/*.cpp instrument/*.cpp plugin/*.cpp lv2/*.cpp vst/*.cpp \
+  tools/vstrender/*.cpp
 
 # Parameters, programs and the second input changed from another thread
 # while blocks play: ThreadSanitizer fails the test on any data race.

@@ -1,6 +1,9 @@
-# Checks what the built plug-in shows a host's loader: the names it exports
+# Checks what a built plug-in shows a host's loader: the names it exports
 # and, for a Windows DLL, the DLLs it imports.
-#   cmake -DPLUGIN=<file> -DFORMAT=elf|pe -DTOOL=<nm or objdump> -P plugin_binary_check.cmake
+#   cmake -DPLUGIN=<file> -DFORMAT=elf|pe -DTOOL=<nm or objdump> [-DENTRY=<name>]
+#         -P plugin_binary_check.cmake
+# ENTRY is the one name a Linux library exports: main (VST 2, the default)
+# or lv2_descriptor.
 if(FORMAT STREQUAL "elf")
   set(options -D --defined-only)
 else()
@@ -18,7 +21,11 @@ if(FORMAT STREQUAL "elf")
     string(REGEX REPLACE "^.* " "" name "${line}")
     list(APPEND exported ${name})
   endforeach()
-  set(expected main)
+  if(ENTRY)
+    set(expected ${ENTRY})
+  else()
+    set(expected main)
+  endif()
 else()
   # The export table's name pointers: "[   0] +base[   1] 0000 main" or
   # "[   0] main", depending on the binutils version.

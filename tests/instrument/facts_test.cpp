@@ -66,6 +66,7 @@ TEST(Facts, TheLv2PluginsKeepTheirUris) {
   EXPECT_STREQ(kLv2Plugins[1].name, "QuarvineVSTi (stereo)");
   EXPECT_STREQ(kLv2Plugins[1].presetUri, "urn:quarvine:looper:stereo:basic");
   EXPECT_EQ(kLv2Plugins[1].numInputs, 2);
+  EXPECT_STREQ(kLv2ProjectUri, "urn:quarvine:looper");
   EXPECT_STREQ(kLv2BundleName, "quarvine.lv2");
 }
 

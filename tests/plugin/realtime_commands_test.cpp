@@ -11,104 +11,20 @@
 #include <string>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#endif
-
-#include "counted_allocation.h"
+#include "audio_thread_cost.h"
+#include "command_steps.h"
 #include "counted_mapping.h"
 #include "instrument_fixture.h"
 #include "loop_engine.h"
 
 namespace {
 
-// Under an emulator the thread's faults include the emulator's own, made
-// while it translates code seen for the first time.
-#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
-constexpr bool kCountsPageFaults = true;
-long threadPageFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return usage.ru_minflt + usage.ru_majflt;
-}
-#else
-constexpr bool kCountsPageFaults = false;
-long threadPageFaults() { return 0; }
-#endif
-
-struct AudioThreadCost {
-  long allocations;
-  long releases;
-  long mappings;
-  long pageFaults;
-
-  bool operator==(const AudioThreadCost& other) const {
-    return allocations == other.allocations && releases == other.releases &&
-           mappings == other.mappings && pageFaults == other.pageFaults;
-  }
-  friend void PrintTo(const AudioThreadCost& c, std::ostream* os) {
-    *os << c.allocations << " allocations, " << c.releases << " releases, " << c.mappings
-        << " mappings, " << c.pageFaults << " page faults";
-  }
-};
-
-constexpr AudioThreadCost kNothing{0, 0, 0, 0};
-
-AudioThreadCost countsNow() {
-  return {counted_allocation::allocationCount(), counted_allocation::releaseCount(),
-          counted_mapping::mappingCalls(), threadPageFaults()};
-}
-
-class Measured {
- public:
-  AudioThreadCost cost() const {
-    const AudioThreadCost now = countsNow();
-    return {now.allocations - start.allocations, now.releases - start.releases,
-            now.mappings - start.mappings, now.pageFaults - start.pageFaults};
-  }
-
- private:
-  AudioThreadCost start = countsNow();
-};
-
-struct Step {
-  const char* name;
-  unsigned char status;
-  unsigned char data1;
-  unsigned char data2;
-  int32_t lengthAfter;  // in frames of the instance's channels
-};
-
-constexpr int32_t kCapacity = quarvine::kMaxLoopFrames;
-
-// Every command, each at the largest loop it allows: the octave switch
-// doubles the capacity to twice it, reverse-mix and clear run on that loop,
-// fold and the switch back halve it, duplicate and mirror fill the capacity,
-// and refused commands are tried where they are refused.
-namespace midi = facts::midi;
-constexpr unsigned char kNoteOn = midi::kNoteOn;
-constexpr unsigned char kControlChange = midi::kControlChange;
-
-const Step kSteps[] = {
-    {"LongestNewLoop", kControlChange, midi::kLoopSecondsController, 8, kCapacity},
-    {"RecordOn", kControlChange, midi::kSustainController, 127, kCapacity},
-    {"OctaveDoublingPastTheCapacity", kNoteOn, midi::kOctaveNote, 100, 2 * kCapacity},
-    {"ReverseMixOfTheLongestLoop", kNoteOn, midi::kReverseMixNote, 100, 2 * kCapacity},
-    {"ReverseOfTheLongestLoop", kNoteOn, midi::kReverseNote, 100, 2 * kCapacity},
-    {"SetMark", kNoteOn, midi::kSetMarkNote, 100, 2 * kCapacity},
-    {"ClearOfTheLongestLoop", kNoteOn, midi::kClearNote, 100, 2 * kCapacity},
-    {"RefusedOctaveDoubling", kNoteOn, midi::kOctaveNote, 100, 2 * kCapacity},
-    {"FoldOfTheLongestLoop", kNoteOn, midi::kFoldNote, 100, kCapacity},
-    {"RecallMark", kNoteOn, midi::kRecallMarkNote, 100, kCapacity},
-    {"RefusedDuplicate", kNoteOn, midi::kDuplicateNote, 100, kCapacity},
-    {"HalfCapacityLoop", kControlChange, midi::kLoopSecondsController, 4, kCapacity / 2},
-    {"DuplicateToTheCapacity", kNoteOn, midi::kDuplicateNote, 100, kCapacity},
-    {"OctaveDoublingOfTheCapacity", kNoteOn, midi::kOctaveNote, 100, 2 * kCapacity},
-    {"OctaveHalvingOfTheLongestLoop", kNoteOn, midi::kOctaveNote, 100, kCapacity},
-    {"HalfCapacityLoopAgain", kControlChange, midi::kLoopSecondsController, 4, kCapacity / 2},
-    {"MirrorToTheCapacity", kNoteOn, midi::kMirrorNote, 100, kCapacity},
-    {"RecordOff", kControlChange, midi::kSustainController, 0, kCapacity},
-};
+using audio_thread::AudioThreadCost;
+using audio_thread::kCountsPageFaults;
+using audio_thread::kNothing;
+using audio_thread::Measured;
+using command_steps::kSteps;
+using command_steps::Step;
 
 class AudioThread : public InstrumentTest, public testing::WithParamInterface<bool> {
  protected:
