@@ -54,13 +54,15 @@ const LV2_Descriptor* Lv2Library::descriptor(const char* uri) const {
 }
 
 Lv2Instance::Lv2Instance(const LV2_Descriptor* plugin, double rate, const UridMap& urids)
-    : descriptor(plugin), handle(plugin->instantiate(plugin, rate, "", urids.features())) {}
+    : descriptor(plugin),
+      handle(plugin->instantiate(plugin, rate, "", urids.features())),
+      owned(true) {}
 
 Lv2Instance::Lv2Instance(const LV2_Descriptor* plugin, LV2_Handle made)
-    : descriptor(plugin), handle(made) {}
+    : descriptor(plugin), handle(made), owned(false) {}
 
 Lv2Instance::~Lv2Instance() {
-  if (handle != nullptr) descriptor->cleanup(handle);
+  if (owned && handle != nullptr) descriptor->cleanup(handle);
 }
 
 void Lv2Instance::connect(uint32_t port, const void* data) {

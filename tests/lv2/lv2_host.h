@@ -57,7 +57,7 @@ class Lv2Instance {
  public:
   // Instantiates at `rate`; check valid() before use.
   Lv2Instance(const LV2_Descriptor* descriptor, double rate, const UridMap& urids);
-  // Takes over an instance made elsewhere (by lilv); it is cleaned up here.
+  // An instance made elsewhere (by lilv), which its maker cleans up.
   Lv2Instance(const LV2_Descriptor* descriptor, LV2_Handle handle);
   ~Lv2Instance();
   Lv2Instance(const Lv2Instance&) = delete;
@@ -72,6 +72,7 @@ class Lv2Instance {
  private:
   const LV2_Descriptor* descriptor;
   LV2_Handle handle;
+  bool owned;
 };
 
 // One MIDI message at a frame of a block.
