@@ -1,0 +1,93 @@
+// processReplacing of a built VST 2 plug-in, called through its record as a
+// host calls it: blocks of 64, 512 and 4096 frames, mono and stereo, idle
+// and recording at full gain. It measures the plug-in built beside it, or
+// the library that QUARVINE_VST_PLUGIN names, so that two builds can be
+// set side by side in one run.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "aeffect.h"
+#include "host_buffers.h"
+
+namespace {
+
+VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+using PluginMain = AEffect* (*)(audioMasterCallback);
+
+PluginMain loadedEntry() {
+  static PluginMain entry = [] {
+    const char* named = std::getenv("QUARVINE_VST_PLUGIN");
+    const char* path = named != nullptr ? named : QUARVINE_PLUGIN_PATH;
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      std::fprintf(stderr, "%s\n", dlerror());
+      std::exit(1);
+    }
+    std::fprintf(stderr, "plug-in: %s\n", path);
+    return reinterpret_cast<PluginMain>(dlsym(library, "main"));
+  }();
+  return entry;
+}
+
+void sendController(AEffect* effect, char controller, char value) {
+  VstMidiEvent event{};
+  event.type = kVstMidiType;
+  event.byteSize = sizeof event;
+  event.midiData[0] = static_cast<char>(0xB0);
+  event.midiData[1] = controller;
+  event.midiData[2] = value;
+  VstEvents list{};
+  list.numEvents = 1;
+  list.events[0] = reinterpret_cast<VstEvent*>(&event);
+  effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
+}
+
+void pluginBlocks(benchmark::State& state, bool stereo, bool recording, int32_t frames) {
+  AEffect* effect = loadedEntry()(hostCallback);
+  quarvine::bench::HostBuffers buffers(frames);
+  std::fill(buffers.channel(0), buffers.channel(0) + frames, 0.25f);
+  std::fill(buffers.channel(1), buffers.channel(1) + frames, -0.25f);
+  float* inputs[2] = {buffers.channel(0), buffers.channel(1)};
+  float* outputs[2] = {buffers.channel(2), buffers.channel(3)};
+  if (stereo) effect->dispatcher(effect, effConnectInput, 1, 1, nullptr, 0.0f);
+  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+  effect->setParameter(effect, 2, 0.5f);
+  if (recording) {
+    sendController(effect, 64, 127);
+    // Past the ramp: the gain holds from here on.
+    for (int32_t done = 0; done < 256; done += frames) {
+      effect->processReplacing(effect, inputs, outputs, frames);
+    }
+  }
+  for (auto _ : state) {
+    effect->processReplacing(effect, inputs, outputs, frames);
+    benchmark::DoNotOptimize(outputs[0]);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * frames * (stereo ? 2 : 1));
+  effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+const bool kRegistered = [] {
+  for (const bool stereo : {false, true}) {
+    for (const bool recording : {false, true}) {
+      for (const int32_t frames : {64, 512, 4096}) {
+        const std::string name = std::string("plugin/") + (recording ? "full/" : "idle/") +
+                                 (stereo ? "stereo" : "mono") + "/block:" + std::to_string(frames);
+        benchmark::RegisterBenchmark(name.c_str(), pluginBlocks, stereo, recording, frames);
+      }
+    }
+  }
+  return true;
+}();
+
+}  // namespace
