@@ -30,7 +30,7 @@ enum PortIndex : uint32_t {
 };
 
 constexpr PortFacts kSharedPorts[] = {
-    {PortKind::kMidiIn, -1, "control", "MIDI In"},
+    {PortKind::kMidiIn, -1, "midi_in", "MIDI In"},
     {PortKind::kControlIn, facts::kFeedback, facts::kParameters[facts::kFeedback].symbol,
      facts::kParameters[facts::kFeedback].name},
     {PortKind::kControlIn, facts::kLoopMix, facts::kParameters[facts::kLoopMix].symbol,

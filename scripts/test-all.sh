@@ -37,7 +37,9 @@ render_demo() {
 # One format for the whole tree.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-build_and_test build "${strict[@]}"
+# The LV2 bundle in lilv, lv2_validate, jalv and Ardour, with every tool
+# they need required.
+build_and_test build "${strict[@]}" -DQUARVINE_LV2_HOST_TESTS=ON
 # No memory error and no leak in a whole render, host and plug-in together.
 render_demo build build/demo-valgrind.wav valgrind -q --error-exitcode=99 --leak-check=full \
   --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "float_control.h"
 #include "lv2_fixture.h"
 #include "lv2_ports.h"
 #include "performance.h"
@@ -107,6 +108,27 @@ TEST_F(Lv2Host, InstancesPlayingAtOnceShareNothing) {
   EXPECT_EQ(firstDifference(first.result().first, monoExpected.first), -1);
   EXPECT_EQ(firstDifference(second.result().first, stereoExpected.first), -1);
   EXPECT_EQ(firstDifference(second.result().second, stereoExpected.second), -1);
+}
+
+// Subnormals are flushed inside each run only: the host's modes, rounding
+// included, are there again after every run, whatever its events did.
+TEST_F(Lv2Host, EveryRunGivesTheHostsFloatingPointModesBack) {
+  using namespace float_control;
+  if (!kHasControlRegister) GTEST_SKIP() << "no known floating-point control register";
+  const unsigned own = readControl();
+  const unsigned host = kPlainControl | kTowardZero;
+  const Performance performance = makePerformance(8, 2, false);
+  Lv2Instance instance(lv2Plugin(2), 48000.0, urids);
+  instance.activate();
+  Lv2Player player(instance, urids, performance, false);
+  int changed = 0;
+  for (bool more = true; more;) {
+    writeControl(host);
+    more = player.step();
+    if ((readControl() & kControlBits) != (host & kControlBits)) ++changed;
+  }
+  writeControl(own);
+  EXPECT_EQ(changed, 0);
 }
 
 // A run without its audio buffers plays nothing, so the loop stays where

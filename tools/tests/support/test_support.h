@@ -12,44 +12,18 @@
 #include <vector>
 
 #include "audio_buffer.h"
+#include "child_process.h"
 #include "renderer.h"
 
 namespace vstrender::testing {
 
-struct ProcessResult {
-  int exitCode = -1;  // the signal number, negated, when the process was killed
-  std::string out;
-  std::string err;
-};
-
-// Runs a program with the environment of the tests plus `extraEnvironment`
-// ("NAME=value" entries, which override), without a shell.
-ProcessResult runProcess(const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& extraEnvironment = {});
-
-// Starts a program as runProcess does, with its output sent to the files
-// given; waitForExit returns its exit code as ProcessResult::exitCode has it.
-pid_t startProcess(const std::vector<std::string>& arguments,
-                   const std::string& outPath = "/dev/null",
-                   const std::string& errPath = "/dev/null",
-                   const std::vector<std::string>& extraEnvironment = {});
-int waitForExit(pid_t pid);
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string path(const std::string& name) const { return root_ + "/" + name; }
-  const std::string& root() const { return root_; }
-  // Names of the entries in the folder, sorted.
-  std::vector<std::string> entries() const;
-
- private:
-  std::string root_;
-};
+// Running programs and temporary folders, as every suite of the tree has them.
+using quarvine::testing::fileExists;
+using quarvine::testing::ProcessResult;
+using quarvine::testing::runProcess;
+using quarvine::testing::startProcess;
+using quarvine::testing::TempDir;
+using quarvine::testing::waitForExit;
 
 class MemorySink : public AudioSink {
  public:
@@ -64,8 +38,6 @@ class MemorySink : public AudioSink {
 void writeWav(const std::string& path, const AudioBuffer& audio);
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-
-bool fileExists(const std::string& path);
 
 // The time limit for a plug-in scan in tests: short, so that a library that
 // hangs costs a test a second.
