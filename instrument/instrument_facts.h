@@ -31,6 +31,23 @@ constexpr int32_t kNumInputs = 1;
 constexpr int32_t kMaxInputs = 2;
 constexpr int32_t kNumOutputs = 2;
 
+// The pins' names where a host names them (LV2 port symbols, JACK port
+// names), with the names hosts show. Mono has one input, stereo two.
+struct PinFacts {
+  const char* symbol;
+  const char* name;
+};
+
+constexpr PinFacts kMidiInPin{"midi_in", "MIDI In"};
+constexpr PinFacts kOutputPins[kNumOutputs] = {{"out_l", "Left Out"}, {"out_r", "Right Out"}};
+constexpr PinFacts kMonoInputPins[1] = {{"in", "In"}};
+constexpr PinFacts kStereoInputPins[kMaxInputs] = {{"in_l", "Left In"}, {"in_r", "Right In"}};
+
+// The input pins of the form with `numInputs` inputs (1 or 2).
+constexpr const PinFacts* inputPins(int32_t numInputs) {
+  return numInputs == 2 ? kStereoInputPins : kMonoInputPins;
+}
+
 enum Parameter : int32_t { kFeedback = 0, kLoopMix = 1, kDryMix = 2, kNumParams = 3 };
 
 struct ParameterFacts {

@@ -30,25 +30,22 @@ enum PortIndex : uint32_t {
 };
 
 constexpr PortFacts kSharedPorts[] = {
-    {PortKind::kMidiIn, -1, "midi_in", "MIDI In"},
+    {PortKind::kMidiIn, -1, facts::kMidiInPin.symbol, facts::kMidiInPin.name},
     {PortKind::kControlIn, facts::kFeedback, facts::kParameters[facts::kFeedback].symbol,
      facts::kParameters[facts::kFeedback].name},
     {PortKind::kControlIn, facts::kLoopMix, facts::kParameters[facts::kLoopMix].symbol,
      facts::kParameters[facts::kLoopMix].name},
     {PortKind::kControlIn, facts::kDryMix, facts::kParameters[facts::kDryMix].symbol,
      facts::kParameters[facts::kDryMix].name},
-    {PortKind::kAudioOut, -1, "out_l", "Left Out"},
-    {PortKind::kAudioOut, -1, "out_r", "Right Out"},
+    {PortKind::kAudioOut, -1, facts::kOutputPins[0].symbol, facts::kOutputPins[0].name},
+    {PortKind::kAudioOut, -1, facts::kOutputPins[1].symbol, facts::kOutputPins[1].name},
 };
 static_assert(sizeof kSharedPorts / sizeof kSharedPorts[0] == kFirstInputPort);
 
-constexpr PortFacts kMonoInputs[] = {{PortKind::kAudioIn, -1, "in", "In"}};
-constexpr PortFacts kStereoInputs[] = {{PortKind::kAudioIn, -1, "in_l", "Left In"},
-                                       {PortKind::kAudioIn, -1, "in_r", "Right In"}};
-
-// The input ports of the plug-in with `numInputs` inputs (1 or 2).
-constexpr const PortFacts* inputPorts(int32_t numInputs) {
-  return numInputs == 2 ? kStereoInputs : kMonoInputs;
+// The input port of the plug-in with `numInputs` inputs (1 or 2) at `input`.
+constexpr PortFacts inputPort(int32_t numInputs, int32_t input) {
+  const facts::PinFacts& pin = facts::inputPins(numInputs)[input];
+  return {PortKind::kAudioIn, -1, pin.symbol, pin.name};
 }
 
 }  // namespace quarvine::lv2

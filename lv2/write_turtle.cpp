@@ -94,9 +94,8 @@ void writePlugin(std::ostream& out, const Lv2PluginFacts& plugin) {
     writePort(out, index++, port);
     out << " ,\n";
   }
-  const PortFacts* inputs = quarvine::lv2::inputPorts(plugin.numInputs);
   for (int32_t input = 0; input < plugin.numInputs; ++input) {
-    writePort(out, index++, inputs[input]);
+    writePort(out, index++, quarvine::lv2::inputPort(plugin.numInputs, input));
     out << (input + 1 < plugin.numInputs ? " ,\n" : " .\n\n");
   }
 }

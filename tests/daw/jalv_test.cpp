@@ -35,7 +35,7 @@ TEST_P(Jalv, LoadsThePluginShowsItsPortsAndEndsCleanly) {
     if (port.kind != lv2::PortKind::kControlIn) expected.push_back(client + ":" + port.symbol);
   }
   for (int32_t input = 0; input < plugin.numInputs; ++input) {
-    expected.push_back(client + ":" + lv2::inputPorts(plugin.numInputs)[input].symbol);
+    expected.push_back(client + ":" + facts::inputPins(plugin.numInputs)[input].symbol);
   }
   std::sort(expected.begin(), expected.end());
   auto clientPorts = [&] {

@@ -57,9 +57,10 @@ class LilvHost : public Lv2PluginTest, public testing::WithParamInterface<int32_
  protected:
   const facts::Lv2PluginFacts& facts() const { return facts::kLv2Plugins[GetParam() - 1]; }
   // The facts of port `index` of this plug-in.
-  const lv2::PortFacts& portFacts(uint32_t index) const {
-    return index < lv2::kFirstInputPort ? lv2::kSharedPorts[index]
-                                        : lv2::inputPorts(GetParam())[index - lv2::kFirstInputPort];
+  lv2::PortFacts portFacts(uint32_t index) const {
+    return index < lv2::kFirstInputPort
+               ? lv2::kSharedPorts[index]
+               : lv2::inputPort(GetParam(), static_cast<int32_t>(index - lv2::kFirstInputPort));
   }
 
   LilvWorld lilv;
@@ -97,7 +98,7 @@ TEST_P(LilvHost, PortsAreThoseOfTheFactsWithTheirDefaultsAndRanges) {
 
   for (uint32_t index = 0; index < count; ++index) {
     SCOPED_TRACE(index);
-    const lv2::PortFacts& expected = portFacts(index);
+    const lv2::PortFacts expected = portFacts(index);
     const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
     EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), expected.symbol);
     LilvNode* name = lilv_port_get_name(plugin, port);

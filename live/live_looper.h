@@ -1,0 +1,63 @@
+// The instrument as the live program plays it, one server period at a
+// time: MIDI through the player's remapping, each event at its frame, and
+// a snapshot of the loop for the status display after every period. No
+// server's types: the JACK client hands it plain buffers and events.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "instrument.h"
+#include "live_status.h"
+#include "midi_remap.h"
+#include "timed_block.h"
+#include "triple_buffer.h"
+
+namespace quarvine::live {
+
+class LiveLooper {
+ public:
+  LiveLooper(LoopEngine engine, int32_t inputs, const MidiRemap& remapping);
+
+  Instrument& instrument() { return player; }
+  int32_t numInputs() const { return inputCount; }
+
+  // One period on the audio thread. forEachEvent(f) calls
+  // f(frame, bytes, size) for each MIDI message of the period, in time
+  // order. A parameter a controller sets plays from the next period on.
+  template <typename Events>
+  void process(const BlockBuffers& io, int32_t frames, Events&& forEachEvent);
+
+  // The newest snapshot, on one other thread; false when no period has
+  // ended since the last.
+  bool takeSnapshot() { return snapshots.take(); }
+  const LoopSnapshot& snapshot() const { return snapshots.front(); }
+
+ private:
+  void publish(int32_t frames);
+
+  Instrument player;
+  int32_t inputCount;
+  MidiRemap remap;
+  TripleBuffer<LoopSnapshot> snapshots;
+  uint64_t framesPlayed = 0;
+};
+
+template <typename Events>
+void LiveLooper::process(const BlockBuffers& io, int32_t frames, Events&& forEachEvent) {
+  TimedBlock block(player, io, frames, player.levels());
+  forEachEvent([&](int64_t frame, const uint8_t* bytes, std::size_t size) {
+    remap.translate(bytes, size, player.loopEngine().loopState().recording,
+                    [&](const Translated& message) {
+                      if (message.isParameter) {
+                        player.setParameter(message.parameter, message.value);
+                      } else {
+                        block.midiAt(frame, message.status, message.data1, message.data2);
+                      }
+                    });
+  });
+  block.finish();
+  publish(frames);
+}
+
+}  // namespace quarvine::live
