@@ -186,7 +186,9 @@ std::string JackLooper::connect() {
   for (const auto& [source, destination] : planned) {
     const int result = jack_connect(client, source.c_str(), destination.c_str());
     if (result != 0 && result != EEXIST) {
-      return "the JACK server refused to connect " + source + " to " + destination;
+      std::string refusal = "the JACK server refused to connect ";
+      refusal.append(source).append(" to ").append(destination);
+      return refusal;
     }
   }
   return {};

@@ -148,8 +148,7 @@ static_assert(facts::kLv2Plugins[0].numInputs == 1 && facts::kLv2Plugins[1].numI
 }  // namespace quarvine::lv2
 
 // Declared in lv2.h.
-extern "C" LV2_SYMBOL_EXPORT QUARVINE_LV2_ENTRY const LV2_Descriptor* lv2_descriptor(
-    uint32_t index) {
+LV2_SYMBOL_EXPORT QUARVINE_LV2_ENTRY const LV2_Descriptor* lv2_descriptor(uint32_t index) {
   return index < std::size(quarvine::lv2::kDescriptors) ? &quarvine::lv2::kDescriptors[index]
                                                         : nullptr;
 }

@@ -11,8 +11,8 @@ packages=(
   cmake g++ make binutils pkg-config
   googletest libbenchmark-dev
   libsndfile1-dev libcli11-dev help2man
-  # The LV2 plug-ins' headers.
-  lv2-dev
+  # The LV2 plug-ins' headers, and libjack for quarvine-live.
+  lv2-dev libjack-jackd2-dev
 )
 test_packages=(
   # Linux i386: the cross compiler, and the i386 runtime its tests run on.
@@ -28,8 +28,9 @@ test_packages=(
   # Plug-ins and a DAW's scanner that the render host is tested against.
   dpf-plugins-vst lsp-plugins-vst ardour
   # LV2 hosts and checkers the LV2 plug-ins are tested with: lilv for a test
-  # host, lv2_validate with sord_validate, and jalv on a JACK server.
-  liblilv-dev lilv-utils sordi jalv jackd2
+  # host, lv2_validate with sord_validate, and jalv on a JACK server; the
+  # JACK server quarvine-live is tested on, and a JSON parser for its status.
+  liblilv-dev lilv-utils sordi jalv jackd2 nlohmann-json3-dev
 )
 
 as_root=()

@@ -37,9 +37,10 @@ render_demo() {
 # One format for the whole tree.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-# The LV2 bundle in lilv, lv2_validate, jalv and Ardour, with every tool
-# they need required.
-build_and_test build "${strict[@]}" -DQUARVINE_LV2_HOST_TESTS=ON
+# The tests in real hosts and servers (the LV2 bundle in lilv,
+# lv2_validate, jalv and Ardour; quarvine-live on JACK), every tool they
+# need required.
+build_and_test build "${strict[@]}" -DQUARVINE_HOST_TESTS=ON
 # No memory error and no leak in a whole render, host and plug-in together.
 render_demo build build/demo-valgrind.wav valgrind -q --error-exitcode=99 --leak-check=full \
   --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible
@@ -53,8 +54,8 @@ render_demo build-clang build-clang/demo.wav
 cmp build/demo.wav build-clang/demo.wav
 # Static analysis of the plug-ins and vstrender (.clang-tidy), with the
 # compile commands of the Clang build.
-clang-tidy -p build-clang --quiet looper/*.cpp instrument/*.cpp plugin/*.cpp lv2/*.cpp vst/*.cpp \
-  tools/vstrender/*.cpp
+clang-tidy -p build-clang --quiet looper/*.cpp instrument/*.cpp plugin/*.cpp lv2/*.cpp live/*.cpp \
+  vst/*.cpp tools/vstrender/*.cpp
 
 # Parameters, programs and the second input changed from another thread
 # while blocks play: ThreadSanitizer fails the test on any data race.

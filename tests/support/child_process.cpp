@@ -125,13 +125,14 @@ ProcessResult runProcess(const std::vector<std::string>& arguments,
 BackgroundProcess::BackgroundProcess(const std::vector<std::string>& arguments,
                                      const std::string& logPath,
                                      const std::vector<std::string>& extraEnvironment,
-                                     bool keepInputOpen)
+                                     bool keepInputOpen, const std::string& errorPath)
     : logFile(logPath) {
   int pipeEnds[2] = {-1, -1};
   if (keepInputOpen && pipe2(pipeEnds, O_CLOEXEC) != 0) {
     throw std::runtime_error("cannot make a pipe");
   }
-  child = spawn(arguments, pipeEnds[0], logPath, logPath, extraEnvironment, true);
+  child = spawn(arguments, pipeEnds[0], logPath, errorPath.empty() ? logPath : errorPath,
+                extraEnvironment, true);
   if (keepInputOpen) {
     close(pipeEnds[0]);
     input = pipeEnds[1];

@@ -39,10 +39,11 @@ int waitForExit(pid_t pid);
 class BackgroundProcess {
  public:
   // With `keepInputOpen`, its standard input stays open until closeInput(),
-  // for programs that end at the end of their input.
+  // for programs that end at the end of their input. With `errorPath`, its
+  // errors go there and its output alone to the log.
   BackgroundProcess(const std::vector<std::string>& arguments, const std::string& logPath,
                     const std::vector<std::string>& extraEnvironment = {},
-                    bool keepInputOpen = false);
+                    bool keepInputOpen = false, const std::string& errorPath = {});
   ~BackgroundProcess();
   BackgroundProcess(const BackgroundProcess&) = delete;
   BackgroundProcess& operator=(const BackgroundProcess&) = delete;
