@@ -17,8 +17,9 @@ packages=(
 test_packages=(
   # Linux i386: the cross compiler, and the i386 runtime its tests run on.
   g++-i686-linux-gnu libc6:i386 libstdc++6:i386
-  # Linux arm64: the cross compiler; its tests run under qemu.
-  g++-aarch64-linux-gnu qemu-user
+  # Linux arm64: the cross compiler, its tests run under qemu, and libjack
+  # of arm64 for quarvine-live.
+  g++-aarch64-linux-gnu qemu-user libjack-jackd2-dev:arm64
   # Windows: MinGW-w64 of the posix thread model (GoogleTest needs it), and
   # wine for 64-bit and 32-bit programs.
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386
@@ -39,6 +40,7 @@ export DEBIAN_FRONTEND=noninteractive
 if [ "${1:-}" = "--tests" ]; then
   packages+=("${test_packages[@]}")
   "${as_root[@]}" dpkg --add-architecture i386
+  "${as_root[@]}" dpkg --add-architecture arm64
 fi
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}"
