@@ -81,7 +81,7 @@ const bool kRegistered = [] {
   for (const bool stereo : {false, true}) {
     for (const bool recording : {false, true}) {
       for (const int32_t frames : {64, 512, 4096}) {
-        const std::string name = std::string("plugin/") + (recording ? "full/" : "idle/") +
+        const std::string name = std::string("vst/") + (recording ? "full/" : "idle/") +
                                  (stereo ? "stereo" : "mono") + "/block:" + std::to_string(frames);
         benchmark::RegisterBenchmark(name.c_str(), pluginBlocks, stereo, recording, frames);
       }
