@@ -21,8 +21,7 @@ namespace quarvine::bench {
 
 // The levels of the default program with a little dry signal.
 constexpr MixLevels kLevels{0.95f, 1.0f, 0.5f};
-// Where a recording at full gain holds.
-constexpr float kHeldGain = 0x1.0147a2p+0f;
+using test::kHeldGain;
 
 // The record condition in which every block of a benchmark starts. A ramp
 // block is one in which the pedal has just gone down: 201 frames of ramp

@@ -14,6 +14,7 @@
 
 #include "aeffect.h"
 #include "host_buffers.h"
+#include "vst_calls.h"
 
 namespace {
 
@@ -38,19 +39,6 @@ PluginMain loadedEntry() {
   return entry;
 }
 
-void sendController(AEffect* effect, char controller, char value) {
-  VstMidiEvent event{};
-  event.type = kVstMidiType;
-  event.byteSize = sizeof event;
-  event.midiData[0] = static_cast<char>(0xB0);
-  event.midiData[1] = controller;
-  event.midiData[2] = value;
-  VstEvents list{};
-  list.numEvents = 1;
-  list.events[0] = reinterpret_cast<VstEvent*>(&event);
-  effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
-}
-
 void pluginBlocks(benchmark::State& state, bool stereo, bool recording, int32_t frames) {
   AEffect* effect = loadedEntry()(hostCallback);
   quarvine::bench::HostBuffers buffers(frames);
@@ -62,7 +50,7 @@ void pluginBlocks(benchmark::State& state, bool stereo, bool recording, int32_t 
   effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
   effect->setParameter(effect, 2, 0.5f);
   if (recording) {
-    sendController(effect, 64, 127);
+    MidiEventList({{0xB0, 64, 127}}).sendTo(effect);
     // Past the ramp: the gain holds from here on.
     for (int32_t done = 0; done < 256; done += frames) {
       effect->processReplacing(effect, inputs, outputs, frames);

@@ -52,7 +52,8 @@ if(TARGET quarvine_lv2)
   target_sources(lilv_tests PRIVATE lv2/lv2_host.cpp lv2/performance.cpp)
   add_dependencies(lilv_tests QuarvineVSTi quarvine_lv2_bundle)
   target_include_directories(lilv_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/host
-    ${CMAKE_CURRENT_SOURCE_DIR}/lv2 ${CMAKE_SOURCE_DIR}/vst ${CMAKE_SOURCE_DIR}/lv2)
+    ${CMAKE_CURRENT_SOURCE_DIR}/lv2 ${CMAKE_CURRENT_SOURCE_DIR}/support ${CMAKE_SOURCE_DIR}/vst
+    ${CMAKE_SOURCE_DIR}/lv2)
   target_include_directories(lilv_tests SYSTEM PRIVATE ${QUARVINE_LV2_HEADERS})
   target_compile_definitions(lilv_tests PRIVATE
     QUARVINE_PLUGIN_PATH="$<TARGET_FILE:QuarvineVSTi>"

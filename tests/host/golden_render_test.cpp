@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host_session.h"
+#include "output_hash.h"
 
 namespace {
 
@@ -22,22 +23,6 @@ constexpr uint64_t kExpectedStereoHash = 0xe8371380aa8eb1ee;
 
 constexpr unsigned char kNoteOn = 0x90;
 constexpr unsigned char kController = 0xB0;
-
-// FNV-1a over the bits of every output float, first output then second,
-// block by block.
-class OutputHash {
- public:
-  void add(const std::vector<float>& samples) {
-    for (const float sample : samples) {
-      uint32_t bits;
-      std::memcpy(&bits, &sample, sizeof bits);
-      for (int shift = 0; shift < 32; shift += 8) {
-        value = (value ^ ((bits >> shift) & 0xFFu)) * 0x100000001B3ull;
-      }
-    }
-  }
-  uint64_t value = 0xCBF29CE484222325ull;
-};
 
 // A phrase of a triangle wave and noise, or a stretch of subnormal floats.
 class InputSignal {

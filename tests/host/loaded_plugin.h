@@ -19,17 +19,12 @@
 
 #include "../support/fake_host.h"
 #include "aeffect.h"
+#include "vst_calls.h"
 
 typedef AEffect* (*PluginMain)(audioMasterCallback);
 
 // A host answer to the version query; any answer but 0 lets `main` proceed.
 constexpr VstIntPtr kHostVersion = 2400;
-
-// One request through the record's dispatcher entry.
-inline VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
-                          void* ptr = nullptr, float opt = 0.0f) {
-  return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-}
 
 // The platform's dynamic-library loader, as hosts call it.
 #if defined(_WIN32)

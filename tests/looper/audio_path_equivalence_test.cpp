@@ -110,9 +110,9 @@ class RandomSession {
       case 1:
         return static_cast<float>(pick(202)) * kGainStep;
       case 2:
-        return 0x1.0147a2p+0f;
+        return kHeldGain;
       case 3:
-        return -0x1.47ac74p-8f;
+        return kFadeEndGain;
       case 4:
         return uniform(-3.0f, 4.0f);
       default:
@@ -278,7 +278,7 @@ TEST(AudioPathEquivalence, BlocksEndingAroundTheEndOfARampOrFade) {
       for (const int32_t past : {-1, 0, 1}) {
         Twins twins(session.samples(997), stereo ? 2 : 1, 0);
         twins.setRecording(recording);
-        twins.setGain(recording ? 0.0f : 0x1.0147a2p+0f);
+        twins.setGain(recording ? 0.0f : kHeldGain);
         const int32_t journey = recording ? 201 : 202;
         for (const int32_t frames : {100, journey - 100 + past, 50}) {
           const size_t count = static_cast<size_t>(frames);

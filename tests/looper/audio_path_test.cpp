@@ -10,10 +10,6 @@ namespace quarvine::test {
 namespace {
 
 constexpr float kGainAfter200 = 0x1.ffffe6p-1f;
-// Where the ramp settles: the 201st step passes 1.0.
-constexpr float kHeldGain = 0x1.0147a2p+0f;
-// The last gain of a fade from kHeldGain, used for its 202nd and final write.
-constexpr float kFadeEndGain = -0x1.47ac74p-8f;
 
 // One block's buffers; `secondInput` empty means one channel.
 struct Block {

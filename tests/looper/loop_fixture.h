@@ -15,6 +15,13 @@
 
 namespace quarvine::test {
 
+// Where a recording's gain settles: the 201st step of 0.005 from 0 passes
+// 1.0 and holds there, at 1.0049993.
+constexpr float kHeldGain = 0x1.0147a2p+0f;
+// The last gain of a fade from kHeldGain, used for its 202nd and final
+// write.
+constexpr float kFadeEndGain = -0x1.47ac74p-8f;
+
 // A new engine; the tests run where its memory can be had.
 inline LoopEngine freshEngine() {
   std::optional<LoopEngine> engine = LoopEngine::create();

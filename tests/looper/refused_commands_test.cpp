@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "failing_allocation.h"
+#include "counted_allocation.h"
 #include "loop_engine.h"
 #include "loop_fixture.h"
 
@@ -30,8 +30,9 @@ struct RefusedCase {
 std::string caseName(const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; }
 
 TEST(AllocationFailure, GivesNoEngineWithoutItsStorage) {
-  failNextAllocation();
+  counted_allocation::failArrayAllocation(1);
   EXPECT_FALSE(LoopEngine::create().has_value());
+  EXPECT_TRUE(counted_allocation::armedFailuresHappened());
 }
 
 // A one-float loop cannot be halved.

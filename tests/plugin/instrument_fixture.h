@@ -9,6 +9,7 @@
 #include "../support/fake_host.h"
 #include "create_instance.h"
 #include "feedback_looper.h"
+#include "vst_calls.h"
 
 class InstrumentTest : public ::testing::Test {
  protected:
@@ -25,7 +26,7 @@ class InstrumentTest : public ::testing::Test {
 
   VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                      float opt = 0.0f) {
-    return record->dispatcher(record, opcode, index, value, ptr, opt);
+    return ::dispatch(record, opcode, index, value, ptr, opt);
   }
 
   float parameter(VstInt32 index) { return record->getParameter(record, index); }

@@ -28,18 +28,9 @@ using command_steps::Step;
 
 class AudioThread : public InstrumentTest, public testing::WithParamInterface<bool> {
  protected:
-  // One event list of one MIDI event, as a host sends it.
-  static VstIntPtr sendMidi(AEffect* effect, const Step& step) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof event;
-    event.midiData[0] = static_cast<char>(step.status);
-    event.midiData[1] = static_cast<char>(step.data1);
-    event.midiData[2] = static_cast<char>(step.data2);
-    VstEvents list{};
-    list.numEvents = 1;
-    list.events[0] = reinterpret_cast<VstEvent*>(&event);
-    return effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
+  // One event list of the step's MIDI event, as a host sends it.
+  static MidiEventList eventsOf(const Step& step) {
+    return MidiEventList({{step.status, step.data1, step.data2}});
   }
 
   void playBlock(AEffect* effect) {
@@ -66,7 +57,7 @@ TEST_P(AudioThread, NoCommandOrBlockAllocatesReleasesOrMeetsAFreshPage) {
     if (stereo) effect->dispatcher(effect, effConnectInput, 1, 1, nullptr, 0.0f);
     playBlock(effect);
     for (const Step& step : kSteps) {
-      sendMidi(effect, step);
+      eventsOf(step).sendTo(effect);
       playBlock(effect);
     }
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
@@ -88,8 +79,9 @@ TEST_P(AudioThread, NoCommandOrBlockAllocatesReleasesOrMeetsAFreshPage) {
 
   for (const Step& step : kSteps) {
     SCOPED_TRACE(step.name);
+    MidiEventList list = eventsOf(step);
     const Measured events;
-    EXPECT_EQ(sendMidi(record, step), 1);
+    EXPECT_EQ(list.sendTo(record), 1);
     const AudioThreadCost eventCost = events.cost();
     const Measured block;
     playBlock(record);

@@ -1,9 +1,13 @@
 // Replaces every form of operator new and delete with counted calls of malloc
 // and free, so that a test can see whether a failed construction left a block
 // behind. All forms are replaced together, so every release stays matched.
+// A fresh block holds a pattern rather than the zeros new memory often
+// happens to hold, so that a float that code forgets to write shows as a
+// NaN.
 #include "counted_allocation.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -22,6 +26,7 @@ void* allocate(std::size_t size) {
   if (block) {
     ++live;
     ++made;
+    std::memset(block, 0xFF, size);
   }
   return block;
 }

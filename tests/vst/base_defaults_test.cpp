@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "test_effect.h"
+#include "vst_calls.h"
 
 namespace {
-
-VstIntPtr dispatch(TestEffect& effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
-                   void* ptr = nullptr, float opt = 0.0f) {
-  AEffect* record = effect.getAeffect();
-  return record->dispatcher(record, opcode, index, value, ptr, opt);
-}
 
 TEST(BaseDefaults, TextOperationsLeaveAnEmptyTextWritingOnlyTheFirstByte) {
   const std::function<void(TestEffect&, char*)> operations[] = {
@@ -51,13 +46,13 @@ TEST(BaseDefaults, SetProgramAcceptsAnyNumberTheRangeCheckIsTheDispatchers) {
   effect.setProgram(-5);
   EXPECT_EQ(effect.getProgram(), -5);
   effect.setProgram(1000);
-  EXPECT_EQ(dispatch(effect, effGetProgram), 1000);
+  EXPECT_EQ(dispatch(effect.getAeffect(), effGetProgram), 1000);
 }
 
 TEST(BaseDefaults, RateAndSizeRequestsStoreWhatTheHostSays) {
   TestEffect effect;
-  dispatch(effect, effSetSampleRate, 0, 0, nullptr, 96000.0f);
-  dispatch(effect, effSetBlockSize, 0, 256);
+  dispatch(effect.getAeffect(), effSetSampleRate, 0, 0, nullptr, 96000.0f);
+  dispatch(effect.getAeffect(), effSetBlockSize, 0, 256);
   EXPECT_EQ(effect.getSampleRate(), 96000.0f);
   EXPECT_EQ(effect.getBlockSize(), 256);
 }
@@ -79,7 +74,8 @@ class RateWatcher : public TestEffect {
 
 TEST(BaseDefaults, BlockSizeAndSampleRateTogetherStoreBothDirectly) {
   RateWatcher effect;
-  EXPECT_EQ(dispatch(effect, effSetBlockSizeAndSampleRate, 9, 512, nullptr, 48000.0f), 1);
+  EXPECT_EQ(dispatch(effect.getAeffect(), effSetBlockSizeAndSampleRate, 9, 512, nullptr, 48000.0f),
+            1);
   EXPECT_EQ(effect.getBlockSize(), 512);
   EXPECT_EQ(effect.getSampleRate(), 48000.0f);
   EXPECT_EQ(effect.notifications, 0);
@@ -88,7 +84,7 @@ TEST(BaseDefaults, BlockSizeAndSampleRateTogetherStoreBothDirectly) {
 TEST(BaseDefaults, ChunkRequestLeavesTheHostsPointerAlone) {
   TestEffect effect;
   void* data = &effect;
-  EXPECT_EQ(dispatch(effect, effGetChunk, 1, 0, &data), 0);
+  EXPECT_EQ(dispatch(effect.getAeffect(), effGetChunk, 1, 0, &data), 0);
   EXPECT_EQ(data, &effect);
 }
 
@@ -150,7 +146,7 @@ TEST(BaseDefaults, EveryRequestAnswersItsDefault) {
     SCOPED_TRACE(c.opcode);
     TestEffect effect;
     char text[64] = "receiveVstEvents";
-    EXPECT_EQ(dispatch(effect, c.opcode, c.index, 1, text), c.answer);
+    EXPECT_EQ(dispatch(effect.getAeffect(), c.opcode, c.index, 1, text), c.answer);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio_file.h"
+#include "output_hash.h"
 #include "plugin.h"
 #include "renderer.h"
 #include "test_support.h"
@@ -133,19 +134,11 @@ TEST(QuarvineRenderTest, AReversedLoopPlaysBackwards) {
   }
 }
 
-// FNV-1a over the bits of every sample, output after output.
+// The hash of every sample, output after output.
 uint64_t hashOf(const AudioBuffer& audio) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (const std::vector<float>& channel : audio.channels) {
-    for (const float sample : channel) {
-      uint32_t bits;
-      std::memcpy(&bits, &sample, sizeof bits);
-      for (int byte = 0; byte < 4; ++byte) {
-        hash = (hash ^ ((bits >> (8 * byte)) & 0xFF)) * 0x100000001b3ull;
-      }
-    }
-  }
-  return hash;
+  OutputHash hash;
+  for (const std::vector<float>& channel : audio.channels) hash.add(channel);
+  return hash.value;
 }
 
 // The demo is data in demo/, played with ordinary options. The hash pins

@@ -8,6 +8,16 @@
 
 namespace vstrender::testing {
 
+ProcessResult vstrender(std::vector<std::string> arguments,
+                        const std::vector<std::string>& extraEnvironment) {
+  arguments.insert(arguments.begin(), VSTRENDER_BINARY);
+  return runProcess(arguments, extraEnvironment);
+}
+
+std::string dataFile(const std::string& name) {
+  return std::string(VSTRENDER_TEST_DATA) + "/" + name;
+}
+
 void MemorySink::write(const float* const* channels, int frames) {
   for (size_t c = 0; c < channels_.size(); ++c) {
     channels_[c].insert(channels_[c].end(), channels[c], channels[c] + frames);

@@ -25,6 +25,12 @@ using quarvine::testing::startProcess;
 using quarvine::testing::TempDir;
 using quarvine::testing::waitForExit;
 
+// Runs vstrender with these arguments.
+ProcessResult vstrender(std::vector<std::string> arguments,
+                        const std::vector<std::string>& extraEnvironment = {});
+// A file of the tests' data folder.
+std::string dataFile(const std::string& name);
+
 class MemorySink : public AudioSink {
  public:
   explicit MemorySink(int channels) : channels_(static_cast<size_t>(channels)) {}

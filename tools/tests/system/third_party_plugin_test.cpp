@@ -20,9 +20,8 @@ constexpr const char* kDelayCompensator = "/usr/lib/vst/lsp-plugins/comp-delay-m
 
 // In a sanitizer build the leak checker would report what these plug-ins
 // leave allocated when unloaded; that is theirs to mend, not the host's.
-ProcessResult vstrender(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), VSTRENDER_BINARY);
-  return testing::runProcess(arguments, {"ASAN_OPTIONS=detect_leaks=0"});
+ProcessResult vstrender(const std::vector<std::string>& arguments) {
+  return testing::vstrender(arguments, {"ASAN_OPTIONS=detect_leaks=0"});
 }
 
 void expectInfo(const std::string& plugin, const std::string& effectName,

@@ -12,18 +12,11 @@
 namespace vstrender {
 namespace {
 
+using testing::dataFile;
 using testing::ProcessResult;
 using testing::runProcess;
 using testing::TempDir;
-
-ProcessResult vstrender(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), VSTRENDER_BINARY);
-  return runProcess(arguments);
-}
-
-std::string dataFile(const std::string& name) {
-  return std::string(VSTRENDER_TEST_DATA) + "/" + name;
-}
+using testing::vstrender;
 
 TEST(CommandLineTest, RendersThroughAPlugInAndPrintsOneSummaryLine) {
   TempDir dir;

@@ -11,16 +11,13 @@
 namespace vstrender {
 namespace {
 
+using testing::dataFile;
 using testing::readBytes;
 
 struct ExpectedEvent {
   double seconds;
   std::vector<uint8_t> bytes;
 };
-
-std::string dataFile(const std::string& name) {
-  return std::string(VSTRENDER_TEST_DATA) + "/" + name;
-}
 
 void expectEvents(const std::vector<TimedMidiEvent>& actual,
                   const std::vector<ExpectedEvent>& expected) {
