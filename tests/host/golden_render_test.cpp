@@ -91,10 +91,14 @@ class Performer {
 };
 
 void perform(Performer& p) {
-  constexpr unsigned char kClear = 36, kReverse = 48, kOctave = 55, kJump = 72, kMark = 75,
-                          kFold = 82, kDuplicate = 84, kMirror = 87, kReverseMix = 91;
+  namespace midi = quarvine::midi;
+  constexpr unsigned char kClear = midi::kClearNote, kReverse = midi::kReverseNote,
+                          kOctave = midi::kOctaveNote, kJump = midi::kRecallMarkNote,
+                          kMark = midi::kSetMarkNote, kFold = midi::kFoldNote,
+                          kDuplicate = midi::kDuplicateNote, kMirror = midi::kMirrorNote,
+                          kReverseMix = midi::kReverseMixNote;
   p.play(1000);
-  p.midi({{kController, 127, 1}, kPedalDown});
+  p.midi({{kController, midi::kLoopSecondsController, 1}, kPedalDown});
   p.play(30000);
   p.midi({kPedalUp});
   p.play(20000);
@@ -132,7 +136,7 @@ void perform(Performer& p) {
   p.program(7);
   p.play(4000);
   p.note(kClear);
-  p.midi({{kController, 127, 1}, kPedalDown});
+  p.midi({{kController, midi::kLoopSecondsController, 1}, kPedalDown});
   p.play(20000);
   p.parameter(0, 0.001f);
   p.parameter(2, 0.5f);

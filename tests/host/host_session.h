@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "loaded_plugin.h"
+#include "midi_map.h"
 
 constexpr int kBlockFrames = 512;
 
-constexpr MidiMessage kPedalDown{0xB0, 64, 127};
-constexpr MidiMessage kPedalUp{0xB0, 64, 0};
-inline MidiMessage loopSeconds(unsigned char value) { return {0xB0, 127, value}; }
+constexpr MidiMessage kPedalDown{0xB0, quarvine::midi::kSustainController, 127};
+constexpr MidiMessage kPedalUp{0xB0, quarvine::midi::kSustainController, 0};
+inline MidiMessage loopSeconds(unsigned char value) {
+  return {0xB0, quarvine::midi::kLoopSecondsController, value};
+}
 
 struct Outputs {
   std::vector<float> first;

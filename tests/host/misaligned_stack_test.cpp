@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace midi = quarvine::midi;
+
 #if defined(__i386__)
 
 // Calls `function` with `count` 32-bit argument words, the stack pointer
@@ -119,10 +121,11 @@ Session playSession(PluginMain pluginMain, OffsetHost& host) {
   std::vector<float> first(left.size()), second(left.size());
   float* inputs[2] = {left.data(), right.data()};
   float* outputs[2] = {first.data(), second.data()};
-  const std::vector<MidiMessage> commands[] = {{loopSeconds(1), kPedalDown},
-                                               {{0x90, 55, 100}, {0x90, 84, 100}},
-                                               {{0x90, 87, 100}, kPedalUp},
-                                               {{0x90, 82, 100}, {0x90, 91, 100}}};
+  const std::vector<MidiMessage> commands[] = {
+      {loopSeconds(1), kPedalDown},
+      {{0x90, midi::kOctaveNote, 100}, {0x90, midi::kDuplicateNote, 100}},
+      {{0x90, midi::kMirrorNote, 100}, kPedalUp},
+      {{0x90, midi::kFoldNote, 100}, {0x90, midi::kReverseMixNote, 100}}};
   for (const auto& messages : commands) {
     MidiEventList list(messages);
     EXPECT_EQ(host.dispatch(effect, effProcessEvents, 0, 0, list.get()), 1);

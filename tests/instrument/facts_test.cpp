@@ -70,5 +70,34 @@ TEST(Facts, TheLv2PluginsKeepTheirUris) {
   EXPECT_STREQ(kLv2BundleName, "quarvine.lv2");
 }
 
+// The MIDI map as the README's table and the manual pages state it. Every
+// other test takes the numbers from the map itself.
+TEST(Facts, TheMidiMapIsTheOnePlayersAreTold) {
+  EXPECT_EQ(midi::kSustainController, 64);
+  EXPECT_EQ(midi::kSustainOffMax, 64) << "above 64 records";
+  EXPECT_EQ(midi::kLoopSecondsController, 127);
+  struct Expected {
+    int note;
+    const char* name;
+  };
+  const Expected expected[] = {{36, "clear"},     {48, "reverse"}, {55, "octave"},
+                               {72, "jump"},      {75, "mark"},    {82, "fold"},
+                               {84, "duplicate"}, {87, "mirror"},  {91, "reverse-mix"}};
+  ASSERT_EQ(std::size(midi::kNoteCommands), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(midi::kNoteCommands[i].note, expected[i].note);
+    EXPECT_STREQ(midi::kNoteCommands[i].name, expected[i].name);
+  }
+  EXPECT_EQ(midi::kClearNote, 36);
+  EXPECT_EQ(midi::kReverseNote, 48);
+  EXPECT_EQ(midi::kOctaveNote, 55);
+  EXPECT_EQ(midi::kRecallMarkNote, 72);
+  EXPECT_EQ(midi::kSetMarkNote, 75);
+  EXPECT_EQ(midi::kFoldNote, 82);
+  EXPECT_EQ(midi::kDuplicateNote, 84);
+  EXPECT_EQ(midi::kMirrorNote, 87);
+  EXPECT_EQ(midi::kReverseMixNote, 91);
+}
+
 }  // namespace
 }  // namespace quarvine::facts

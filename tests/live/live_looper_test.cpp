@@ -64,8 +64,9 @@ TEST(LiveLooper, AControllerSetsAParameterFromTheNextPeriodOn) {
 TEST(LiveLooper, TheSnapshotShowsTheLoopAfterTheLastPeriod) {
   LiveLooper live(test::freshEngine(), 1, MidiRemap{});
   EXPECT_FALSE(live.takeSnapshot());
-  play(live, 100, {{0, {0xB0, 127, 1}}, {10, {0x90, midi::kReverseNote, 100}}});
-  play(live, 50, {{0, {0xB0, 64, 127}}});
+  play(live, 100,
+       {{0, {0xB0, midi::kLoopSecondsController, 1}}, {10, {0x90, midi::kReverseNote, 100}}});
+  play(live, 50, {{0, {0xB0, midi::kSustainController, 127}}});
   ASSERT_TRUE(live.takeSnapshot());
   const LoopSnapshot& snapshot = live.snapshot();
   EXPECT_EQ(snapshot.loopLength, kLoopSampleRate);
@@ -77,7 +78,7 @@ TEST(LiveLooper, TheSnapshotShowsTheLoopAfterTheLastPeriod) {
   EXPECT_EQ(snapshot.playPos, kLoopSampleRate + 10 - 140);
   EXPECT_FALSE(live.takeSnapshot()) << "nothing new since";
 
-  play(live, 1, {{0, {0xB0, 64, 0}}});
+  play(live, 1, {{0, {0xB0, midi::kSustainController, 0}}});
   ASSERT_TRUE(live.takeSnapshot());
   EXPECT_FALSE(live.snapshot().recording);
   EXPECT_TRUE(live.snapshot().fading);

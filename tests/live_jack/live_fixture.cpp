@@ -138,14 +138,12 @@ int64_t LiveTest::firstSoundOffline(const std::vector<TimedMessage>& offlineEven
 void LiveTest::expectOnTime(const char* what, int64_t live, int64_t offline) const {
   const int64_t period = peers->bufferFrames();
   const std::vector<int64_t> xruns = peers->xrunFrames();
-  const bool xrunBefore = std::any_of(xruns.begin(), xruns.end(), [&](int64_t frame) {
+  // Each xrun may cost the looper a period.
+  const auto before = std::count_if(xruns.begin(), xruns.end(), [&](int64_t frame) {
     return frame <= live + kXrunNoticeLateness * period;
   });
-  if (xrunBefore) {
-    EXPECT_LE(std::abs(live - offline), period) << what << " after an xrun";
-  } else {
-    EXPECT_EQ(live, offline) << what;
-  }
+  EXPECT_LE(std::abs(live - offline), before * period)
+      << what << " is " << live - offline << " frames off, after " << before << " xruns";
 }
 
 std::vector<nlohmann::json> LiveTest::statusLines() const {

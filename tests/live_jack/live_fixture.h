@@ -56,8 +56,8 @@ class LiveTest : public ::testing::Test {
   // silent: where the phrase comes back when the input is not heard.
   int64_t firstSoundLive() const;
   int64_t firstSoundOffline(const std::vector<TimedMessage>& offlineEvents) const;
-  // Checks that `live` is `offline`, or, when an xrun was reported before
-  // it, no more than a period away.
+  // Checks that `live` is `offline`, or, when xruns were reported before
+  // it, no more than a period away for each.
   void expectOnTime(const char* what, int64_t live, int64_t offline) const;
 
   // Status objects the looper printed so far, parsed.

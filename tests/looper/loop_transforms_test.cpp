@@ -6,16 +6,17 @@
 
 #include "loop_engine.h"
 #include "loop_fixture.h"
+#include "midi_map.h"
 
 namespace quarvine::test {
 namespace {
 
 constexpr int32_t kNoteOn = 0x90;
-constexpr int8_t kOctave = 55;
-constexpr int8_t kFold = 82;
-constexpr int8_t kDuplicate = 84;
-constexpr int8_t kMirror = 87;
-constexpr int8_t kReverseMix = 91;
+constexpr int8_t kOctave = midi::kOctaveNote;
+constexpr int8_t kFold = midi::kFoldNote;
+constexpr int8_t kDuplicate = midi::kDuplicateNote;
+constexpr int8_t kMirror = midi::kMirrorNote;
+constexpr int8_t kReverseMix = midi::kReverseMixNote;
 
 // Loop floats are distinct powers of two, so every copy and every sum of
 // two floats can be told apart: in stereo l0 r0 l1 r1 ... = 1 2 4 8 ...

@@ -7,6 +7,7 @@
 
 #include "loop_engine.h"
 #include "loop_fixture.h"
+#include "midi_map.h"
 
 namespace quarvine::test {
 namespace {
@@ -42,30 +43,29 @@ TEST_P(IgnoredMessages, ChangeNothing) {
   EXPECT_EQ(stateOf(engine), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IgnoredMessages,
-                         testing::Values(IgnoredCase{"NoteOnOfAnotherNote", kNoteOn, 60, 100},
-                                         IgnoredCase{"ClearWithVelocityZero", kNoteOn, 36, 0},
-                                         IgnoredCase{"ReverseWithVelocityZero", kNoteOn, 48, 0},
-                                         IgnoredCase{"ReverseWithVelocityByte255", kNoteOn, 48, -1},
-                                         IgnoredCase{"FoldWithVelocityByte128", kNoteOn, 82, -128},
-                                         // Byte 176 is 48 + 128: it must not be read as note 48.
-                                         IgnoredCase{"NoteByte176", kNoteOn, -80, 100},
-                                         IgnoredCase{"NoteOffClear", kNoteOff, 36, 100},
-                                         IgnoredCase{"NoteOffReverse", kNoteOff, 48, 100},
-                                         IgnoredCase{"OtherController", kControlChange, 1, 100},
-                                         IgnoredCase{"LoopSecondsByte255", kControlChange, 127, -1},
-                                         IgnoredCase{"LoopSecondsByte128", kControlChange, 127,
-                                                     -128},
-                                         IgnoredCase{"PolyPressure", 0xA0, 48, 100},
-                                         IgnoredCase{"ProgramChange", 0xC0, 48, 100},
-                                         IgnoredCase{"PitchBend", 0xE0, 64, 64},
-                                         IgnoredCase{"SystemMessage", 0xF0, 48, 100}),
-                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IgnoredMessages,
+    testing::Values(
+        IgnoredCase{"NoteOnOfAnotherNote", kNoteOn, 60, 100},
+        IgnoredCase{"ClearWithVelocityZero", kNoteOn, midi::kClearNote, 0},
+        IgnoredCase{"ReverseWithVelocityZero", kNoteOn, midi::kReverseNote, 0},
+        IgnoredCase{"ReverseWithVelocityByte255", kNoteOn, midi::kReverseNote, -1},
+        IgnoredCase{"FoldWithVelocityByte128", kNoteOn, midi::kFoldNote, -128},
+        // The reverse note plus 128: it must not be read as the reverse note.
+        IgnoredCase{"NoteByte176", kNoteOn, midi::kReverseNote - 128, 100},
+        IgnoredCase{"NoteOffClear", kNoteOff, midi::kClearNote, 100},
+        IgnoredCase{"NoteOffReverse", kNoteOff, midi::kReverseNote, 100},
+        IgnoredCase{"OtherController", kControlChange, 1, 100},
+        IgnoredCase{"LoopSecondsByte255", kControlChange, midi::kLoopSecondsController, -1},
+        IgnoredCase{"LoopSecondsByte128", kControlChange, midi::kLoopSecondsController, -128},
+        IgnoredCase{"PolyPressure", 0xA0, 48, 100}, IgnoredCase{"ProgramChange", 0xC0, 48, 100},
+        IgnoredCase{"PitchBend", 0xE0, 64, 64}, IgnoredCase{"SystemMessage", 0xF0, 48, 100}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ControlMap, EveryNoteOnOfReverseFlipsTheDirection) {
-  engine.handleMidiMessage(kNoteOn, 48, 1);
+  engine.handleMidiMessage(kNoteOn, midi::kReverseNote, 1);
   EXPECT_TRUE(engine.loopState().reverse);
-  engine.handleMidiMessage(kNoteOn, 48, 127);
+  engine.handleMidiMessage(kNoteOn, midi::kReverseNote, 127);
   EXPECT_FALSE(engine.loopState().reverse);
 }
 
@@ -85,7 +85,7 @@ TEST_P(Sustain, RecordsAbove64Only) {
   changeState(engine, [&](LoopState& s) { s.recording = c.before; });
   EngineState expected = stateOf(engine);
   expected.recording = c.after;
-  engine.handleMidiMessage(kControlChange, 64, c.value);
+  engine.handleMidiMessage(kControlChange, midi::kSustainController, c.value);
   EXPECT_EQ(stateOf(engine), expected);
 }
 
@@ -97,14 +97,14 @@ INSTANTIATE_TEST_SUITE_P(Values, Sustain,
                                          SustainCase{-128, true, false}));
 
 TEST_F(ControlMap, MarkSetAndRecallFollowListOrder) {
-  engine.handleMidiMessage(kNoteOn, 72, 100);
-  engine.handleMidiMessage(kNoteOn, 75, 100);
+  engine.handleMidiMessage(kNoteOn, midi::kRecallMarkNote, 100);
+  engine.handleMidiMessage(kNoteOn, midi::kSetMarkNote, 100);
   EXPECT_EQ(engine.loopState().playPos, 1);
   EXPECT_EQ(engine.loopState().markPos, 1);
 
   changeState(engine, [&](LoopState& s) { s.playPos = 3; });
-  engine.handleMidiMessage(kNoteOn, 75, 100);
-  engine.handleMidiMessage(kNoteOn, 72, 100);
+  engine.handleMidiMessage(kNoteOn, midi::kSetMarkNote, 100);
+  engine.handleMidiMessage(kNoteOn, midi::kRecallMarkNote, 100);
   EXPECT_EQ(engine.loopState().playPos, 3);
   EXPECT_EQ(engine.loopState().markPos, 3);
 }
@@ -119,14 +119,14 @@ TEST_F(ControlMap, ClearSilencesTheLoopAndResetsOnlyTheSwitches) {
   expected.loopBits = bitsOf(std::vector<float>(4, 0.0f));
   expected.reverse = false;
   expected.octaveDown = false;
-  engine.handleMidiMessage(kNoteOn, 36, 100);
+  engine.handleMidiMessage(kNoteOn, midi::kClearNote, 100);
   EXPECT_EQ(stateOf(engine), expected);
 }
 
 TEST_F(ControlMap, OctaveAfterClearDoublesAgain) {
-  engine.handleMidiMessage(kNoteOn, 55, 100);
-  engine.handleMidiMessage(kNoteOn, 36, 100);
-  engine.handleMidiMessage(kNoteOn, 55, 100);
+  engine.handleMidiMessage(kNoteOn, midi::kOctaveNote, 100);
+  engine.handleMidiMessage(kNoteOn, midi::kClearNote, 100);
+  engine.handleMidiMessage(kNoteOn, midi::kOctaveNote, 100);
   EXPECT_EQ(engine.loopLength(), 16);
   EXPECT_TRUE(engine.loopState().octaveDown);
 }
@@ -159,7 +159,7 @@ TEST_P(LoopSeconds, SizesASilentLoopForTheLatestChannelCount) {
     s.inputGain = 0.5f;
   });
 
-  engine.handleMidiMessage(kControlChange, 127, c.value);
+  engine.handleMidiMessage(kControlChange, midi::kLoopSecondsController, c.value);
 
   EXPECT_EQ(engine.loopLength(), c.length);
   const std::vector<float> loop = loopContents(engine);

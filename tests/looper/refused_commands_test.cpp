@@ -11,6 +11,7 @@
 #include "counted_allocation.h"
 #include "loop_engine.h"
 #include "loop_fixture.h"
+#include "midi_map.h"
 
 namespace quarvine::test {
 namespace {
@@ -49,8 +50,9 @@ TEST_P(OneFloatLoop, RefusesHalving) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, OneFloatLoop,
-                         testing::Values(RefusedCase{"OctaveHalving", kNoteOn, 55, 100, true},
-                                         RefusedCase{"Fold", kNoteOn, 82, 100, false}),
+                         testing::Values(RefusedCase{"OctaveHalving", kNoteOn, midi::kOctaveNote,
+                                                     100, true},
+                                         RefusedCase{"Fold", kNoteOn, midi::kFoldNote, 100, false}),
                          caseName);
 
 // The doubling commands on a loop that fills the whole storage, the longest
@@ -74,11 +76,12 @@ TEST_P(FullStorage, RefusesWithoutTouchingTheLoop) {
   EXPECT_EQ(stateOf(engine), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, FullStorage,
-                         testing::Values(RefusedCase{"OctaveDoubling", kNoteOn, 55, 100, false},
-                                         RefusedCase{"Duplicate", kNoteOn, 84, 100, false},
-                                         RefusedCase{"Mirror", kNoteOn, 87, 100, false}),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FullStorage,
+    testing::Values(RefusedCase{"OctaveDoubling", kNoteOn, midi::kOctaveNote, 100, false},
+                    RefusedCase{"Duplicate", kNoteOn, midi::kDuplicateNote, 100, false},
+                    RefusedCase{"Mirror", kNoteOn, midi::kMirrorNote, 100, false}),
+    caseName);
 
 // Clearing resets the octave state and keeps the length, so the octave
 // switch and clear pressed in turn would double the loop without end. The
@@ -102,21 +105,21 @@ TEST_P(OctaveBound, OctaveSwitchAlternatedWithClearStopsAtTwiceTheCapacity) {
   float second = 0.0f;
   engine.processReplacing(&input, c.channels == 2 ? &input : nullptr, &first, &second, 1,
                           {1.0f, 1.0f, 0.0f});
-  engine.handleMidiMessage(kControlChange, 127, c.seconds);
+  engine.handleMidiMessage(kControlChange, midi::kLoopSecondsController, c.seconds);
   int32_t length = c.channels * c.seconds * kLoopSampleRate;
   ASSERT_EQ(engine.loopLength(), length);
 
   for (int doubling = 0; doubling < c.doublings; ++doubling) {
-    engine.handleMidiMessage(kNoteOn, 55, 100);
+    engine.handleMidiMessage(kNoteOn, midi::kOctaveNote, 100);
     length *= 2;
     ASSERT_EQ(engine.loopLength(), length) << "doubling " << doubling + 1;
     ASSERT_TRUE(engine.loopState().octaveDown);
-    engine.handleMidiMessage(kNoteOn, 36, 100);
+    engine.handleMidiMessage(kNoteOn, midi::kClearNote, 100);
     ASSERT_FALSE(engine.loopState().octaveDown);
   }
   EXPECT_LE(length, 2 * c.channels * kMaxLoopFrames);
   const EngineState before = stateOf(engine);
-  engine.handleMidiMessage(kNoteOn, 55, 100);
+  engine.handleMidiMessage(kNoteOn, midi::kOctaveNote, 100);
   EXPECT_EQ(stateOf(engine), before);
 }
 
