@@ -14,10 +14,11 @@ namespace quarvine {
 
 class Loop {
  public:
-  // A silent loop of `length` floats in room for `capacity`; none when the
-  // memory cannot be had or the length is not from 1 to the capacity.
-  // Allocates and touches every page: never on the audio thread.
-  static std::optional<Loop> prepare(int32_t capacity, int32_t length);
+  // A silent loop of `length` floats in storage for `storageFloats`; none
+  // when the memory cannot be had or the length is not from 1 to the
+  // storage's size. Allocates and touches every page: never on the audio
+  // thread.
+  static std::optional<Loop> prepare(int32_t storageFloats, int32_t length);
 
   Loop(Loop&&) noexcept = default;
   Loop& operator=(Loop&&) noexcept = default;
@@ -27,7 +28,8 @@ class Loop {
   float* floats() { return block.get(); }
   const float* floats() const { return block.get(); }
   int32_t length() const { return size; }
-  int32_t capacity() const { return room; }
+  // Floats of storage: the longest loop it can hold.
+  int32_t storageFloats() const { return room; }
 
   // True when a loop of `length` floats, at least one, fits in the room.
   bool fits(int64_t length) const { return length >= 1 && length <= room; }
@@ -36,8 +38,8 @@ class Loop {
   void resize(int32_t length) { size = length; }
 
  private:
-  Loop(std::unique_ptr<float[]> floats, int32_t capacity, int32_t length)
-      : block(std::move(floats)), room(capacity), size(length) {}
+  Loop(std::unique_ptr<float[]> floats, int32_t storage, int32_t length)
+      : block(std::move(floats)), room(storage), size(length) {}
 
   std::unique_ptr<float[]> block;
   int32_t room;

@@ -1,5 +1,5 @@
 // The engine's lifetime, the one place where the loop's storage is
-// prepared, and the restoring of a saved loop.
+// prepared, and the restoring of a loop and state given whole.
 #include "loop_engine.h"
 
 #include <algorithm>
@@ -13,10 +13,8 @@ std::optional<LoopEngine> LoopEngine::create() {
   if (!loop) {
     return std::nullopt;
   }
-  // The prepared storage is silent and the fields start at their initial
-  // values: the engine is in the state initEngine sets.
   LoopEngine engine(std::move(*loop));
-  engine.checkInvariants();
+  engine.initEngine();
   return engine;
 }
 

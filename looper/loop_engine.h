@@ -16,11 +16,12 @@ namespace quarvine {
 // channel; the host's sample rate is never consulted.
 constexpr int32_t kLoopSampleRate = 44100;
 constexpr int32_t kDefaultLoopSeconds = 4;
-// Capacity: numChannels * kMaxLoopFrames floats (8 seconds).
+// The capacity, the longest loop duplicate, mirror and controller 127
+// make: numChannels * kMaxLoopFrames floats (8 seconds).
 constexpr int32_t kMaxLoopFrames = 352800;
 constexpr int32_t kInitialLoopLength = kDefaultLoopSeconds * kLoopSampleRate;
-// Room for every loop the commands can make, prepared when the engine is
-// created: the octave switch doubles up to twice the stereo capacity.
+// Storage for every loop the commands can make, prepared when the engine
+// is created: the octave switch doubles up to twice the stereo capacity.
 // A host may connect its second input while a block plays, so the room
 // for stereo is there from the start rather than swapped in under the
 // audio thread.
@@ -58,8 +59,10 @@ class LoopEngine {
   LoopEngine(const LoopEngine&) = delete;
   LoopEngine& operator=(const LoopEngine&) = delete;
 
-  // Resets every field and makes the loop kInitialLoopLength silent floats,
-  // in the storage the engine already has.
+  // The initial state, the one way to it: every field reset and the loop
+  // kInitialLoopLength silent floats, in the storage the engine already
+  // has. A new engine is in it; a face that restarts the instrument (LV2's
+  // activate) brings it back. Writes the loop: never on the audio thread.
   void initEngine();
 
   // One block. secondInput null means one channel. Both outputs are always
@@ -85,13 +88,14 @@ class LoopEngine {
   // What the engine holds, for tests and tools to read.
   const float* loopBuffer() const { return loop.floats(); }
   int32_t loopLength() const { return loop.length(); }
-  int32_t loopCapacity() const { return loop.capacity(); }
+  int32_t loopStorageFloats() const { return loop.storageFloats(); }
   const LoopState& loopState() const { return state; }
 
-  // Takes over a loop of `length` floats and the state around it, as a
-  // saved loop is brought back. False, changing nothing, unless the loop
-  // fits in the storage, has one or two channels and both positions lie
-  // inside it.
+  // Takes over a loop of `length` floats and the state around it: the seam
+  // through which tests and benchmarks set up a loop directly, as no
+  // command could in few steps. Nothing in the instrument saves a loop or
+  // brings one back. False, changing nothing, unless the loop fits in the
+  // storage, has one or two channels and both positions lie inside it.
   bool restore(const float* floats, int32_t length, const LoopState& newState);
   // The same for the state alone, around the loop the engine holds.
   bool restoreState(const LoopState& newState);
@@ -111,7 +115,7 @@ class LoopEngine {
   // within the storage, both positions inside it, one or two channels.
   // Called once per operation, never per sample; nothing in a release build.
   void checkInvariants() const {
-    assert(loop.length() >= 1 && loop.length() <= loop.capacity());
+    assert(loop.length() >= 1 && loop.length() <= loop.storageFloats());
     assert(holds(loop.length(), state));
   }
   // True when duplicate and mirror may double the loop.

@@ -8,6 +8,9 @@
 
 FeedbackLooper::FeedbackLooper(audioMasterCallback host, quarvine::LoopEngine engine)
     : AudioEffectX(host, kNumPrograms, kNumParams), instrument(std::move(engine)) {
+  // Only an instance made for a host states its pins, flags and identity;
+  // one made without a host callback, as no host makes one, keeps the base
+  // record's defaults.
   if (host) {
     setNumInputs(facts::kNumInputs);
     setNumOutputs(facts::kNumOutputs);

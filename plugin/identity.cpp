@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "capability_words.h"
 #include "feedback_looper.h"
 
 using facts::kEffectName;
@@ -31,13 +32,16 @@ VstInt32 FeedbackLooper::getVendorVersion() { return kVendorVersion; }
 // output of this instrument and is answered like one past the last.
 bool FeedbackLooper::getOutputProperties(VstInt32 index, VstPinProperties* properties) {
   if (index < 0 || index >= facts::kNumOutputs) return false;
+  // "Vstx 1" and "Vstx 2": the labels hosts of old show for an instrument's
+  // outputs, kept so that sessions saved with them still match.
   std::snprintf(properties->label, sizeof properties->label, "Vstx %1d", index + 1);
   properties->flags = kVstPinIsActive | kVstPinIsStereo;
   return true;
 }
 
+// Whole words, case and all; never 0, which hosts read as "does not know".
 VstInt32 FeedbackLooper::canDo(char* text) {
-  if (std::strcmp(text, "receiveVstEvents") == 0) return 1;
-  if (std::strcmp(text, "receiveVstMidiEvent") == 0) return 1;
+  if (std::strcmp(text, kCanDoReceiveVstEvents) == 0) return 1;
+  if (std::strcmp(text, kCanDoReceiveVstMidiEvent) == 0) return 1;
   return -1;
 }

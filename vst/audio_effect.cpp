@@ -4,6 +4,8 @@
 
 namespace {
 
+// A record's identifier until the plug-in sets its own: 'NoEf', "no effect",
+// which marks a record that no plug-in has made its own.
 constexpr VstInt32 kDefaultUniqueId = fourCharCode('N', 'o', 'E', 'f');
 // The record's pins until a plug-in sets its own: the base's defaults for
 // any plug-in, which hosts of old expect, not any one plug-in's counts.

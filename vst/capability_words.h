@@ -1,31 +1,20 @@
-// The capability words of the interface: what a plug-in may ask a host
-// (canHostDo) and what a host may ask a plug-in (canDo).
+// The capability words a host asks a plug-in about (effCanDo), as hosts
+// commonly ask them. A plug-in answers 1 to those it claims and -1 to the
+// rest.
 #pragma once
 
-inline constexpr const char* kHostCanDos[] = {
-    "sendVstEvents",
-    "sendVstMidiEvent",
-    "sendVstTimeInfo",
-    "receiveVstEvents",
-    "receiveVstMidiEvent",
-    "receiveVstTimeInfo",
-    "reportConnectionChanges",
-    "acceptIOChanges",
-    "sizeWindow",
-    "asyncProcessing",
-    "offline",
-    "supplyIdle",
-    "supportShell",
-};
+inline constexpr char kCanDoReceiveVstEvents[] = "receiveVstEvents";
+inline constexpr char kCanDoReceiveVstMidiEvent[] = "receiveVstMidiEvent";
 
 inline constexpr const char* kPlugCanDos[] = {
     "sendVstEvents",
     "sendVstMidiEvent",
-    "sendVstTimeInfo",
-    "receiveVstEvents",
-    "receiveVstMidiEvent",
+    kCanDoReceiveVstEvents,
+    kCanDoReceiveVstMidiEvent,
     "receiveVstTimeInfo",
     "offline",
+    "midiProgramNames",
+    "bypass",
     "plugAsChannelInsert",
     "plugAsSend",
     "mixDryWet",

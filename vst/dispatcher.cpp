@@ -4,6 +4,8 @@
 
 namespace {
 
+// The fixed answer to effIdentify, by which hosts of old tell a plug-in of
+// this interface from one that answers nothing.
 constexpr VstInt32 kIdentifyAnswer = fourCharCode('N', 'v', 'E', 'f');
 
 // Requests that read or write a text or record through ptr. A host that
@@ -167,6 +169,10 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effGetParameterProperties:
       return getParameterProperties(index, ptr);
     case effKeysRequired:
+      // Hosts read this answer the other way round from the operation's
+      // name, as the interface has always answered it: 1 when no keys are
+      // wanted. Passing keysRequired() on as it stands would tell every host
+      // the opposite.
       return keysRequired() ? 0 : 1;
     case effGetVstVersion:
       return getVstVersion();

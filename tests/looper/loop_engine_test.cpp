@@ -1,5 +1,5 @@
-// A new engine, the state that initEngine sets up, and bringing back a saved
-// loop.
+// A new engine, the state that initEngine sets up, and restoring a loop
+// given whole.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,7 +26,7 @@ void expectInitialState(const LoopEngine& engine) {
 TEST(InitEngine, ANewEngineHoldsFourSecondsOfSilenceAtRest) {
   const LoopEngine engine = freshEngine();
   expectInitialState(engine);
-  EXPECT_EQ(engine.loopCapacity(), 4 * kMaxLoopFrames);
+  EXPECT_EQ(engine.loopStorageFloats(), 4 * kMaxLoopFrames);
 }
 
 TEST(InitEngine, ResetsEveryFieldAndSilencesTheLoopInTheSameStorage) {

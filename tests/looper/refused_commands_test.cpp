@@ -63,7 +63,7 @@ class FullStorage : public testing::TestWithParam<RefusedCase> {};
 TEST_P(FullStorage, RefusesWithoutTouchingTheLoop) {
   const RefusedCase& c = GetParam();
   LoopEngine engine = freshEngine();
-  std::vector<float> floats(static_cast<size_t>(engine.loopCapacity()));
+  std::vector<float> floats(static_cast<size_t>(engine.loopStorageFloats()));
   for (size_t i = 0; i < floats.size(); ++i) {
     floats[i] = static_cast<float>(i % 1000);
   }

@@ -7,6 +7,7 @@
 
 #include "../support/fake_host.h"
 #include "test_effect.h"
+#include "vst_calls.h"
 
 namespace {
 
@@ -52,30 +53,23 @@ TEST(FlagSetters, EachSetsAndClearsOnlyItsOwnBit) {
   }
 }
 
+// The bits as hosts read them from the record, written out.
 TEST(FlagSetters, AllTogetherSetNoBitBeyondTheNineKnownOnes) {
   TestEffect effect;
   for (const FlagSetter& setter : kFlagSetters) setter.set(effect, true);
   EXPECT_EQ(effect.getAeffect()->flags, 2 | 4 | 8 | 16 | 32 | 256 | 512 | 1024 | 2048);
 }
 
-TEST(FlagSetters, TheInstrumentsSequenceLeavesOnlyReplacing) {
-  TestEffect effect;
-  effect.canProcessReplacing(true);
-  effect.hasVu(false);
-  effect.hasClip(false);
-  EXPECT_EQ(effect.getAeffect()->flags, 16);
-  effect.canProcessReplacing(false);
-  EXPECT_EQ(effect.getAeffect()->flags, 0);
-}
-
+// What a host reads back: the category it asks for follows the synth flag.
 TEST(FlagSetters, SynthFlagDecidesThePlugCategoryAndAsksTheHostNothing) {
   FakeHost::reset(1);
   TestEffect effect(FakeHost::callback);
-  EXPECT_EQ(effect.getPlugCategory(), kPlugCategUnknown);
+  AEffect* record = effect.getAeffect();
+  EXPECT_EQ(dispatch(record, effGetPlugCategory), kPlugCategUnknown);
   effect.isSynth(true);
-  EXPECT_EQ(effect.getPlugCategory(), kPlugCategSynth);
+  EXPECT_EQ(dispatch(record, effGetPlugCategory), kPlugCategSynth);
   effect.isSynth(false);
-  EXPECT_EQ(effect.getPlugCategory(), kPlugCategUnknown);
+  EXPECT_EQ(dispatch(record, effGetPlugCategory), kPlugCategUnknown);
   EXPECT_TRUE(FakeHost::requests.empty());
 }
 

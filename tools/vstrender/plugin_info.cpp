@@ -4,36 +4,10 @@
 #include <cstdio>
 #include <iterator>
 
+#include "capability_words.h"
+
 namespace vstrender {
 namespace {
-
-// The capability words that hosts commonly ask plug-ins about.
-const char* const kCapabilityWords[] = {
-    "sendVstEvents",
-    "sendVstMidiEvent",
-    "receiveVstEvents",
-    "receiveVstMidiEvent",
-    "receiveVstTimeInfo",
-    "offline",
-    "midiProgramNames",
-    "bypass",
-    "plugAsChannelInsert",
-    "plugAsSend",
-    "mixDryWet",
-    "noRealTime",
-    "multipass",
-    "metapass",
-    "1in1out",
-    "1in2out",
-    "2in1out",
-    "2in2out",
-    "2in4out",
-    "4in2out",
-    "4in4out",
-    "4in8out",
-    "8in4out",
-    "8in8out",
-};
 
 constexpr size_t kCanDoColumn = 22;
 
@@ -169,7 +143,7 @@ void printPluginInfo(Plugin& plugin, std::ostream& out) {
   }
 
   out << "Can do:\n";
-  for (const char* word : kCapabilityWords) {
+  for (const char* word : kPlugCanDos) {
     const VstIntPtr answer = plugin.dispatch(effCanDo, 0, 0, const_cast<char*>(word));
     std::string padded = word;
     padded.resize(std::max<size_t>(padded.size() + 1, kCanDoColumn), ' ');
