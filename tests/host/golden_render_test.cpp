@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ios>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "golden_diagnosis.h"
 #include "host_session.h"
 #include "output_hash.h"
 
@@ -70,6 +75,8 @@ class Performer {
       const Outputs out = ::play(effect, first, second);
       hash.add(out.first);
       hash.add(out.second);
+      played.first.insert(played.first.end(), out.first.begin(), out.first.end());
+      played.second.insert(played.second.end(), out.second.begin(), out.second.end());
       frames -= count;
     }
   }
@@ -80,6 +87,7 @@ class Performer {
   }
 
   uint64_t result() const { return hash.value; }
+  const Outputs& render() const { return played; }
 
  private:
   AEffect* effect;
@@ -87,6 +95,7 @@ class Performer {
   InputSignal left{1};
   InputSignal right{2};
   OutputHash hash;
+  Outputs played;
   unsigned block = 0;
 };
 
@@ -151,10 +160,20 @@ void perform(Performer& p) {
   p.play(5000);
 }
 
+// The hash of each 4096 frames of the blessed renders, to say where a
+// render departs from them.
+constexpr uint64_t kMonoSegments[] = {
+#include "golden_segments_mono.inc"
+};
+constexpr uint64_t kStereoSegments[] = {
+#include "golden_segments_stereo.inc"
+};
+
 struct GoldenCase {
   const char* name;
   bool stereo;
   uint64_t expected;
+  std::vector<uint64_t> segments;
   friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -169,13 +188,38 @@ TEST_P(GoldenRender, PlaysTheFixedPerformanceToTheSameBits) {
   dispatch(effect, effMainsChanged, 0, 1);
   Performer performer(effect, GetParam().stereo);
   perform(performer);
-  EXPECT_EQ(performer.result(), GetParam().expected)
-      << std::hex << "played 0x" << performer.result();
+  const Outputs& render = performer.render();
+  std::string name = GetParam().name;
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  // Blessing a new render: QUARVINE_BLESS_GOLDEN=1 writes its segments into
+  // the source tree; the full hash printed goes into kExpected...Hash.
+  if (std::getenv("QUARVINE_BLESS_GOLDEN") != nullptr) {
+    const std::string path =
+        std::string(QUARVINE_TEST_SOURCE_DIR "/host/golden_segments_") + name + ".inc";
+    ASSERT_TRUE(writeSegments(segmentHashes(render.first, render.second), path)) << path;
+    std::printf("blessed %s; its hash is 0x%016llx\n", path.c_str(),
+                static_cast<unsigned long long>(performer.result()));
+    return;
+  }
+  if (performer.result() != GetParam().expected) {
+    ADD_FAILURE() << std::hex << "played 0x" << performer.result() << ", not 0x"
+                  << GetParam().expected << std::dec << ": "
+                  << diagnose(render.first, render.second, GetParam().segments, 44100,
+                              std::string(QUARVINE_RENDER_DIR "/golden_render_") + name + ".wav");
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Performances, GoldenRender,
-                         testing::Values(GoldenCase{"Mono", false, kExpectedMonoHash},
-                                         GoldenCase{"Stereo", true, kExpectedStereoHash}),
-                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Performances, GoldenRender,
+    testing::Values(GoldenCase{"Mono",
+                               false,
+                               kExpectedMonoHash,
+                               {std::begin(kMonoSegments), std::end(kMonoSegments)}},
+                    GoldenCase{"Stereo",
+                               true,
+                               kExpectedStereoHash,
+                               {std::begin(kStereoSegments), std::end(kStereoSegments)}}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace

@@ -28,7 +28,7 @@ namespace midi = quarvine::facts::midi;
 constexpr unsigned char kNoteOn = midi::kNoteOn;
 constexpr unsigned char kControlChange = midi::kControlChange;
 
-inline const Step kSteps[] = {
+inline constexpr Step kSteps[] = {
     {"LongestNewLoop", kControlChange, midi::kLoopSecondsController, 8, kCapacity},
     {"RecordOn", kControlChange, midi::kSustainController, 127, kCapacity},
     {"OctaveDoublingPastTheCapacity", kNoteOn, midi::kOctaveNote, 100, 2 * kCapacity},
@@ -48,5 +48,22 @@ inline const Step kSteps[] = {
     {"MirrorToTheCapacity", kNoteOn, midi::kMirrorNote, 100, kCapacity},
     {"RecordOff", kControlChange, midi::kSustainController, 0, kCapacity},
 };
+
+// Every note command of the MIDI map, and both controllers, have a step: a
+// command added to the map without one does not compile.
+constexpr bool hasStep(int status, int data1) {
+  for (const Step& step : kSteps) {
+    if (step.status == status && step.data1 == data1) return true;
+  }
+  return false;
+}
+constexpr bool everyCommandHasAStep() {
+  for (const midi::NoteCommand& command : midi::kNoteCommands) {
+    if (!hasStep(kNoteOn, command.note)) return false;
+  }
+  return hasStep(kControlChange, midi::kSustainController) &&
+         hasStep(kControlChange, midi::kLoopSecondsController);
+}
+static_assert(everyCommandHasAStep());
 
 }  // namespace command_steps
