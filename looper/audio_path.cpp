@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "flush_denormals.h"
-#include "gain_journeys.h"
+#include "gain_tables.h"
 #include "loop_engine.h"
 #include "span_loops.h"
 
@@ -26,9 +26,16 @@ using spans::HostChannels;
 using spans::Overdub;
 using spans::SteppedGain;
 
-// Frames whose gains a ramp or fade off the usual journeys steps ahead of
-// its spans.
+// Frames whose gains a ramp or fade off the usual tables steps ahead of its
+// spans.
 constexpr int32_t kGainChunk = 256;
+
+// True while the record gain moves, a step each frame: ramping up while
+// recording below 1.0, fading out while not recording above 0.0. Otherwise
+// it holds (full gain, or idle).
+inline bool recordGainMoves(bool recording, float gain) {
+  return recording ? gain < 1.0f : gain > 0.0f;
+}
 
 // One block as its stretches see it; the position is the engine's own.
 struct BlockRun {
@@ -90,8 +97,7 @@ void walkStretch(BlockRun& run, int32_t first, int32_t frames, Gain gain) {
     const int32_t frame = first + done;
     // A span that starts off the 16-byte alignment of the host's buffers, as
     // one after a wrap or a change of gain can, runs its first frames alone,
-    // so that the rest moves whole aligned vectors: vectors split across
-    // cache lines made such a block up to half as slow again.
+    // so that the rest moves whole aligned vectors.
     const int32_t head = framesToAlignment(run.io.firstOutput + frame);
     if (head != 0 && whole > kAlignedSpanFrames) {
       whole = head;
@@ -135,46 +141,46 @@ void runStretch(BlockRun& run, bool stereo, bool reverse, int32_t first, int32_t
   }
 }
 
-// The gains of the next frames of a ramp (kRising) or fade from `gain`, read
-// from its usual journey: `count` of them, at most `frames`, up to the frame
-// where the gain passes its bound. Null when the gain is off the journey or
-// the host's rounding steps it otherwise.
-template <bool kRising>
-const float* journeyGains(float gain, int32_t frames, bool roundsToNearest, int32_t& count) {
-  constexpr journeys::Journey kJourney = journeys::journey<kRising>();
-  const int32_t next = journeys::following<kRising>(gain);
+// The gains of the next frames of a ramp or fade from `gain`, read from its
+// table: `count` of them, at most `frames`, up to the frame where the gain
+// passes its bound. Null when the gain is off the table or the host's
+// rounding steps it otherwise.
+template <bool kRamp>
+const float* tabledGains(float gain, int32_t frames, bool roundsToNearest, int32_t& count) {
+  constexpr gain_tables::Table kTable = gain_tables::table<kRamp>();
+  const int32_t next = gain_tables::following<kRamp>(gain);
   if (next < 0) {
     return nullptr;
   }
-  count = std::min(frames, kJourney.length - next);
-  const float* const gains = kJourney.gains + next;
-  return roundsToNearest || journeys::confirms<kRising>(gains, gain, count) ? gains : nullptr;
+  count = std::min(frames, kTable.length - next);
+  const float* const gains = kTable.gains + next;
+  return roundsToNearest || gain_tables::confirms<kRamp>(gains, gain, count) ? gains : nullptr;
 }
 
 // While recording every channel is overdubbed; the fade overdubs channel 0
 // only, with the lowered gain.
-template <bool kRising>
-constexpr Overdub kChangingGainOverdub = kRising ? Overdub::kAllChannels : Overdub::kFirstChannel;
+template <bool kRamp>
+constexpr Overdub kMovingGainOverdub = kRamp ? Overdub::kAllChannels : Overdub::kFirstChannel;
 
-// A stretch of ramp (kRising) or fade from `gain`: up to `frames` frames, to
-// the frame where the gain passes its bound. Returns the frames run; `gain`
-// is left at the last one's.
-template <bool kRising>
-int32_t changingGainStretch(BlockRun& run, bool stereo, bool reverse, bool roundsToNearest,
-                            int32_t first, int32_t frames, float& gain) {
-  constexpr Overdub kOverdub = kChangingGainOverdub<kRising>;
-  int32_t onJourney = 0;
-  if (const float* const gains = journeyGains<kRising>(gain, frames, roundsToNearest, onJourney)) {
-    runStretch<kOverdub>(run, stereo, reverse, first, onJourney, SteppedGain{gains});
-    gain = gains[onJourney - 1];
-    return onJourney;
+// A stretch of ramp or fade from `gain`: up to `frames` frames, to the frame
+// where the gain passes its bound. Returns the frames run; `gain` is left at
+// the last one's.
+template <bool kRamp>
+int32_t movingGainStretch(BlockRun& run, bool stereo, bool reverse, bool roundsToNearest,
+                          int32_t first, int32_t frames, float& gain) {
+  constexpr Overdub kOverdub = kMovingGainOverdub<kRamp>;
+  int32_t tabled = 0;
+  if (const float* const gains = tabledGains<kRamp>(gain, frames, roundsToNearest, tabled)) {
+    runStretch<kOverdub>(run, stereo, reverse, first, tabled, SteppedGain{gains});
+    gain = gains[tabled - 1];
+    return tabled;
   }
-  // Off the usual journeys the gains are stepped here, a chunk ahead.
+  // Off the usual tables the gains are stepped here, a chunk ahead.
   float gains[kGainChunk];
   const int32_t most = std::min(frames, kGainChunk);
   int32_t count = 0;
-  while (count < most && (kRising ? gain < 1.0f : gain > 0.0f)) {
-    if (kRising) {
+  while (count < most && recordGainMoves(kRamp, gain)) {
+    if (kRamp) {
       gain += kGainStep;
     } else {
       gain -= kGainStep;
@@ -200,12 +206,12 @@ void blockSpan(const HostChannels& io, float* slot, int32_t frames, bool stereo,
 }
 
 // A block that ends before the wrap and whose gain holds, or ramps or fades
-// on its usual journey through the whole block, as most blocks do: one
-// span, with none of a stretch's bookkeeping. False, with nothing done, for
-// any other block.
+// along its table through the whole block, as most blocks do: one span, with
+// none of a stretch's bookkeeping (which costs a 64-frame block about a tenth
+// more: bench/README.md). False, with nothing done, for any other block.
 bool singleSpanBlock(const HostChannels& io, float* slot, int32_t frames, bool stereo, bool reverse,
                      bool recording, bool roundsToNearest, const MixLevels& levels, float& gain) {
-  if (recording ? !(gain < 1.0f) : !(gain > 0.0f)) {
+  if (!recordGainMoves(recording, gain)) {
     if (recording) {
       blockSpan<Overdub::kAllChannels>(io, slot, frames, stereo, reverse, levels, HeldGain{gain});
     } else {
@@ -214,46 +220,44 @@ bool singleSpanBlock(const HostChannels& io, float* slot, int32_t frames, bool s
     return true;
   }
   int32_t count = 0;
-  const float* const gains = recording ? journeyGains<true>(gain, frames, roundsToNearest, count)
-                                       : journeyGains<false>(gain, frames, roundsToNearest, count);
+  const float* const gains = recording ? tabledGains<true>(gain, frames, roundsToNearest, count)
+                                       : tabledGains<false>(gain, frames, roundsToNearest, count);
   if (gains == nullptr || count < frames) {
     return false;
   }
   if (recording) {
-    blockSpan<kChangingGainOverdub<true>>(io, slot, frames, stereo, reverse, levels,
-                                          SteppedGain{gains});
+    blockSpan<kMovingGainOverdub<true>>(io, slot, frames, stereo, reverse, levels,
+                                        SteppedGain{gains});
   } else {
-    blockSpan<kChangingGainOverdub<false>>(io, slot, frames, stereo, reverse, levels,
-                                           SteppedGain{gains});
+    blockSpan<kMovingGainOverdub<false>>(io, slot, frames, stereo, reverse, levels,
+                                         SteppedGain{gains});
   }
   gain = gains[frames - 1];
   return true;
 }
 
 // Any other block, stretch after stretch. The gain moves once per frame,
-// before the frame's first write: it ramps while recording below 1.0 and
-// fades while not recording above 0.0, and holds otherwise, so each
-// condition lasts from a frame to the block's end or to the frame where the
-// gain passes its bound. Kept out of line, so that the usual block does not
-// pay for this one's registers and stack.
+// before the frame's first write, so a moving gain lasts to the block's end
+// or to the frame where it passes its bound, and a held one to the block's
+// end. Kept out of line, so that the usual block does not pay for this one's
+// registers and stack.
 [[gnu::noinline]] void stretchBlock(BlockRun& run, bool recording, bool stereo, bool reverse,
                                     bool roundsToNearest, int32_t sampleFrames, float& gain) {
   int32_t frame = 0;
   while (frame < sampleFrames) {
     const int32_t remaining = sampleFrames - frame;
-    if (recording && !(gain < 1.0f)) {
-      runStretch<Overdub::kAllChannels>(run, stereo, reverse, frame, remaining, HeldGain{gain});
-      frame = sampleFrames;
-    } else if (!recording && !(gain > 0.0f)) {
-      runStretch<Overdub::kNone>(run, stereo, reverse, frame, remaining, HeldGain{gain});
-      frame = sampleFrames;
-    } else if (recording) {
-      frame +=
-          changingGainStretch<true>(run, stereo, reverse, roundsToNearest, frame, remaining, gain);
-    } else {
-      frame +=
-          changingGainStretch<false>(run, stereo, reverse, roundsToNearest, frame, remaining, gain);
+    if (!recordGainMoves(recording, gain)) {
+      if (recording) {
+        runStretch<Overdub::kAllChannels>(run, stereo, reverse, frame, remaining, HeldGain{gain});
+      } else {
+        runStretch<Overdub::kNone>(run, stereo, reverse, frame, remaining, HeldGain{gain});
+      }
+      return;
     }
+    frame += recording ? movingGainStretch<true>(run, stereo, reverse, roundsToNearest, frame,
+                                                 remaining, gain)
+                       : movingGainStretch<false>(run, stereo, reverse, roundsToNearest, frame,
+                                                  remaining, gain);
   }
 }
 
