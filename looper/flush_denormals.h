@@ -19,13 +19,14 @@ class FlushDenormals {
  public:
   // The control register is loaded only from memory, and a load from a word
   // stored moments before waits until every store ahead of it, a whole
-  // block's output among them, has reached the cache: up to 35 ns a block
-  // here. So both words it loads were stored long before: the host's, read
-  // before the block's first store, and the flushing word, kept by the
-  // caller from one block to the next and stored again only when the host's
-  // state changes. A host that has set both modes itself is left alone. The
-  // loads are barriers to the compiler: no load or store of the block moves
-  // across them, and so no float operation on what it loads or stores.
+  // block's output among them, has reached the cache (bench/README.md has
+  // what that cost). So both words it loads were stored long before: the
+  // host's, read before the block's first store, and the flushing word, kept
+  // by the caller from one block to the next and stored again only when the
+  // host's state changes. A host that has set both modes itself is left
+  // alone. The loads are barriers to the compiler: no load or store of the
+  // block moves across them, and so no float operation on what it loads or
+  // stores.
   explicit FlushDenormals(uint32_t& flushingControl) {
     asm volatile("stmxcsr %0" : "=m"(hostControl));
     changed = (hostControl & kFlushModes) != kFlushModes;

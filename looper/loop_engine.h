@@ -69,7 +69,7 @@ class LoopEngine {
   // written; an output may be the same memory as an input. The levels come
   // by reference: passed by value, the three floats arrive packed in
   // registers that are unpacked through the stack, a store-forwarding stall
-  // of some nanoseconds a block.
+  // each block.
   void processReplacing(const float* firstInput, const float* secondInput, float* firstOutput,
                         float* secondOutput, int32_t sampleFrames, const MixLevels& levels);
 

@@ -54,9 +54,9 @@ inline float overdub(float held, float input, float gain, MixLevels levels) {
 // engine's own block, which no host buffer overlaps; saying so (restrict)
 // spares the loops a run-time overlap test against each host buffer.
 //
-// Every frame writes its outputs first and its loop floats last. Stored
-// before the outputs, the loop floats made the vector loop reload them and
-// cost a block at full gain about a third more.
+// Every frame writes its outputs first and its loop floats last: stored
+// before the outputs, the loop floats made the vector loop reload them
+// (bench/README.md has what that cost).
 template <int kStep, Overdub kOverdub, typename Gain>
 inline void monoSpan(HostChannels io, float* __restrict slot, std::ptrdiff_t frames,
                      MixLevels levels, Gain gain) {
