@@ -55,7 +55,7 @@ cmp build/demo.wav build-clang/demo.wav
 # Static analysis of the plug-ins and vstrender (.clang-tidy), with the
 # compile commands of the Clang build.
 clang-tidy -p build-clang --quiet looper/*.cpp instrument/*.cpp plugin/*.cpp lv2/*.cpp live/*.cpp \
-  vst/*.cpp tools/vstrender/*.cpp
+  vst/*.cpp tools/vstrender/*.cpp tools/vstrender/*/*.cpp
 
 # Parameters, programs and the second input changed from another thread
 # while blocks play: ThreadSanitizer fails the test on any data race.

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "event_option.h"
-#include "signal_generator.h"
+#include "signal_option.h"
 #include "time_value.h"
 #include "user_error.h"
 

@@ -1,13 +1,12 @@
-// Generated input signals, named on the command line as KIND[:ARGUMENT]:
+// Generated input signals:
 //   silence           all zeros
-//   sine[:HZ]         a sine at half amplitude, 440 Hz when no frequency is given
+//   sine              a sine at half amplitude, 440 Hz unless another is given
 //   noise             white noise at half amplitude, the same on every run
-//   impulses[:TIME]   single samples of 1.0, one every TIME (default 1s), the first at 0
+//   impulses          single samples of 1.0, one every interval (default 1 s), the first at 0
 // Every channel carries the same signal.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "input_source.h"
 
@@ -19,9 +18,6 @@ struct SignalSettings {
   double frequency = 440.0;      // sine
   double intervalSeconds = 1.0;  // impulses
 };
-
-// Throws UserError naming --signal.
-SignalSettings parseSignalOption(const std::string& text);
 
 // Computes each sample from its frame number alone, so that any block can be
 // read in any order and a long signal takes no memory.

@@ -8,7 +8,7 @@
 
 #include "audio_file.h"
 #include "midi_event.h"
-#include "signal_generator.h"
+#include "signal_option.h"
 
 namespace vstrender {
 
