@@ -33,12 +33,12 @@ std::string dataFile(const std::string& name);
 
 class MemorySink : public AudioSink {
  public:
-  explicit MemorySink(int channels) : channels_(static_cast<size_t>(channels)) {}
+  explicit MemorySink(int channels) : captured(static_cast<size_t>(channels)) {}
   void write(const float* const* channels, int frames) override;
-  const std::vector<std::vector<float>>& channels() const { return channels_; }
+  const std::vector<std::vector<float>>& channels() const { return captured; }
 
  private:
-  std::vector<std::vector<float>> channels_;
+  std::vector<std::vector<float>> captured;
 };
 
 void writeWav(const std::string& path, const AudioBuffer& audio);

@@ -20,18 +20,18 @@ using testing::MemorySink;
 // outlives the instance.
 class ProbeLog {
  public:
-  explicit ProbeLog(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
-    if (handle_ != nullptr)
-      log_ = reinterpret_cast<const char* (*)()>(dlsym(handle_, "vstrenderProbeLog"));
+  explicit ProbeLog(const char* path) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+    if (handle != nullptr)
+      logText = reinterpret_cast<const char* (*)()>(dlsym(handle, "vstrenderProbeLog"));
   }
   ~ProbeLog() {
-    if (handle_ != nullptr) dlclose(handle_);
+    if (handle != nullptr) dlclose(handle);
   }
-  std::string text() const { return log_ ? log_() : "(probe not loaded)"; }
+  std::string text() const { return logText ? logText() : "(probe not loaded)"; }
 
  private:
-  void* handle_;
-  const char* (*log_)() = nullptr;
+  void* handle;
+  const char* (*logText)() = nullptr;
 };
 
 std::shared_ptr<InputSource> buffer(std::vector<std::vector<float>> channels, double sampleRate) {

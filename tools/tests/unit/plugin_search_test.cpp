@@ -23,19 +23,19 @@ class PluginSearchTest : public ::testing::Test {
  protected:
   PluginSearchTest() {
     for (const char* folder : {"vst/sub/deep", "lx", "elsewhere", "solo", "home/.vst"})
-      fs::create_directories(dir_.path(folder));
+      fs::create_directories(dir.path(folder));
     for (const char* copy :
          {"vst/Alpha.so", "vst/sub/deep/Beta.so", "elsewhere/original.so", "lx/Delta.so",
           "lx/ALPHA.so", "solo/renamed.so", "home/.vst/Epsilon.so"})
-      fs::copy_file(PROBE_PLUGIN, dir_.path(copy));
-    fs::create_symlink("../elsewhere/original.so", dir_.path("vst/gamma.so"));
-    fs::create_symlink("Alpha.so", dir_.path("vst/alias.so"));
-    fs::create_symlink("missing.so", dir_.path("vst/dangling.so"));
-    fs::create_symlink("../..", dir_.path("vst/sub/deep/up"));
-    testing::writeBytes(dir_.path("vst/notes.txt"), {'x'});
+      fs::copy_file(PROBE_PLUGIN, dir.path(copy));
+    fs::create_symlink("../elsewhere/original.so", dir.path("vst/gamma.so"));
+    fs::create_symlink("Alpha.so", dir.path("vst/alias.so"));
+    fs::create_symlink("missing.so", dir.path("vst/dangling.so"));
+    fs::create_symlink("../..", dir.path("vst/sub/deep/up"));
+    testing::writeBytes(dir.path("vst/notes.txt"), {'x'});
   }
 
-  std::string path(const std::string& name) const { return dir_.path(name); }
+  std::string path(const std::string& name) const { return dir.path(name); }
   std::string pathList(const std::vector<std::string>& names) const {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : ", ") + path(name);
@@ -45,7 +45,7 @@ class PluginSearchTest : public ::testing::Test {
     return {path(vst), path(lx), ""};
   }
 
-  TempDir dir_;
+  TempDir dir;
 };
 
 TEST_F(PluginSearchTest, FindsEachLibraryOnceThroughSymlinksAndSubfolders) {

@@ -30,15 +30,15 @@ constexpr double kDefaultSampleRate = 44100.0;
 
 class FileSink : public AudioSink {
  public:
-  FileSink(AudioFileWriter& writer, SignalStats& stats) : writer_(writer), stats_(stats) {}
+  FileSink(AudioFileWriter& file, SignalStats& levels) : writer(file), stats(levels) {}
   void write(const float* const* channels, int frames) override {
-    writer_.write(channels, frames);
-    stats_.add(channels, frames);
+    writer.write(channels, frames);
+    stats.add(channels, frames);
   }
 
  private:
-  AudioFileWriter& writer_;
-  SignalStats& stats_;
+  AudioFileWriter& writer;
+  SignalStats& stats;
 };
 
 void note(const std::string& text) { std::fprintf(stderr, "vstrender: note: %s\n", text.c_str()); }

@@ -12,15 +12,15 @@ constexpr int kDefaultVelocity = 100;
 
 class EventParser {
  public:
-  explicit EventParser(const std::string& text) : text_(text) {}
+  explicit EventParser(const std::string& option) : text(option) {}
 
   TimedMidiEvent parse() {
-    const size_t colon = text_.find(':');
+    const size_t colon = text.find(':');
     if (colon == std::string::npos) fail("expected TIME:MESSAGE, for example 2s:cc64=127");
     TimedMidiEvent event;
-    event.seconds = parseTime(text_.substr(0, colon), "--event " + text_);
+    event.seconds = parseTime(text.substr(0, colon), "--event " + text);
 
-    std::string message = text_.substr(colon + 1);
+    std::string message = text.substr(colon + 1);
     int channel = 1;
     const size_t at = message.find('@');
     if (at != std::string::npos) {
@@ -69,7 +69,7 @@ class EventParser {
   }
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw UsageError("--event " + text_ + ": " + what);
+    throw UsageError("--event " + text + ": " + what);
   }
 
   int number(const std::string& digits, int low, int high, const char* what) const {
@@ -84,7 +84,7 @@ class EventParser {
     return static_cast<int>(value);
   }
 
-  const std::string& text_;
+  const std::string& text;
 };
 
 }  // namespace

@@ -12,14 +12,14 @@ constexpr int kBarWidth = 40;
 
 }  // namespace
 
-ProgressBar::ProgressBar(bool enabled) : enabled_(enabled), start_(Clock::now()) {}
+ProgressBar::ProgressBar(bool onTerminal) : enabled(onTerminal), start(Clock::now()) {}
 
 void ProgressBar::update(int64_t done, int64_t total) {
-  if (!enabled_ || total <= 0) return;
+  if (!enabled || total <= 0) return;
   const Clock::time_point now = Clock::now();
-  if (now - start_ < kQuietPeriod || (drawn_ && now - lastDraw_ < kRedrawInterval)) return;
-  lastDraw_ = now;
-  drawn_ = true;
+  if (now - start < kQuietPeriod || (drawn && now - lastDraw < kRedrawInterval)) return;
+  lastDraw = now;
+  drawn = true;
   const double fraction = static_cast<double>(done) / static_cast<double>(total);
   const int filled = static_cast<int>(fraction * kBarWidth);
   const std::string bar = std::string(static_cast<size_t>(filled), '#') +
@@ -29,10 +29,10 @@ void ProgressBar::update(int64_t done, int64_t total) {
 }
 
 void ProgressBar::finish() {
-  if (!drawn_) return;
+  if (!drawn) return;
   std::fprintf(stderr, "\r\033[K");
   std::fflush(stderr);
-  drawn_ = false;
+  drawn = false;
 }
 
 }  // namespace vstrender

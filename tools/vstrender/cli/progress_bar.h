@@ -9,7 +9,7 @@ namespace vstrender {
 
 class ProgressBar {
  public:
-  explicit ProgressBar(bool enabled);
+  explicit ProgressBar(bool onTerminal);
   ~ProgressBar() { finish(); }
 
   void update(int64_t done, int64_t total);
@@ -19,10 +19,10 @@ class ProgressBar {
  private:
   using Clock = std::chrono::steady_clock;
 
-  bool enabled_;
-  bool drawn_ = false;
-  Clock::time_point start_;
-  Clock::time_point lastDraw_;
+  bool enabled;
+  bool drawn = false;
+  Clock::time_point start;
+  Clock::time_point lastDraw;
 };
 
 }  // namespace vstrender

@@ -21,16 +21,16 @@ class InputSource {
 
 class BufferSource : public InputSource {
  public:
-  explicit BufferSource(AudioBuffer buffer) : buffer_(std::move(buffer)) {}
+  explicit BufferSource(AudioBuffer buffer) : audio(std::move(buffer)) {}
 
-  int channelCount() const override { return buffer_.channelCount(); }
-  int64_t frameCount() const override { return buffer_.frameCount(); }
+  int channelCount() const override { return audio.channelCount(); }
+  int64_t frameCount() const override { return audio.frameCount(); }
   void read(int channel, int64_t start, int frames, float* out) const override {
-    std::copy_n(buffer_.channels[static_cast<size_t>(channel)].begin() + start, frames, out);
+    std::copy_n(audio.channels[static_cast<size_t>(channel)].begin() + start, frames, out);
   }
 
  private:
-  AudioBuffer buffer_;
+  AudioBuffer audio;
 };
 
 }  // namespace vstrender

@@ -65,7 +65,7 @@ class LibraryWalk {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     struct stat status;
     if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
-    if (!visitedFolders_.insert({status.st_dev, status.st_ino}).second) return;
+    if (!visitedFolders.insert({status.st_dev, status.st_ino}).second) return;
     for (const std::string& name : entryNames(folder)) {
       const std::string path = (folder == "/" ? "" : folder) + "/" + name;
       if (stat(path.c_str(), &status) != 0) continue;
@@ -77,7 +77,7 @@ class LibraryWalk {
     }
   }
 
-  std::vector<FoundLibrary> libraries() && { return std::move(libraries_); }
+  std::vector<FoundLibrary> libraries() && { return std::move(found); }
 
  private:
   static std::vector<std::string> entryNames(const std::string& folder) {
@@ -96,17 +96,17 @@ class LibraryWalk {
   void addLibrary(const std::string& path) {
     char real[PATH_MAX];
     const std::string key = realpath(path.c_str(), real) ? real : path;
-    const auto [known, added] = indexByRealPath_.emplace(key, libraries_.size());
+    const auto [known, added] = indexByRealPath.emplace(key, found.size());
     if (added) {
-      libraries_.push_back({path, {}});
+      found.push_back({path, {}});
     } else {
-      libraries_[known->second].aliases.push_back(path);
+      found[known->second].aliases.push_back(path);
     }
   }
 
-  std::set<std::pair<dev_t, ino_t>> visitedFolders_;
-  std::map<std::string, size_t> indexByRealPath_;
-  std::vector<FoundLibrary> libraries_;
+  std::set<std::pair<dev_t, ino_t>> visitedFolders;
+  std::map<std::string, size_t> indexByRealPath;
+  std::vector<FoundLibrary> found;
 };
 
 // The path by which `library` carries the file name `key`, if any.

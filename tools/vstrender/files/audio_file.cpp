@@ -106,52 +106,53 @@ int outputFormat(const std::string& path, int channels, const OutputSettings& se
                    "' (use .wav, .aiff, .caf, .au, .w64, .flac or .ogg)");
 }
 
-FileSource::FileSource(const std::string& path) : path_(path) {
+FileSource::FileSource(const std::string& path) : filePath(path) {
   struct stat status;
-  if (stat(path.c_str(), &status) != 0) throw UserError(path + ": no such audio file");
-  if (!S_ISREG(status.st_mode)) throw UserError(path + ": not a regular file");
+  if (stat(path.c_str(), &status) != 0) throw UserError(filePath + ": no such audio file");
+  if (!S_ISREG(status.st_mode)) throw UserError(filePath + ": not a regular file");
   SF_INFO info{};
-  file_ = sf_open(path.c_str(), SFM_READ, &info);
-  if (file_ == nullptr) throw UserError(path + ": cannot read audio: " + sf_strerror(nullptr));
+  file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) throw UserError(filePath + ": cannot read audio: " + sf_strerror(nullptr));
   if (info.channels > 2) {
-    sf_close(file_);
-    throw UserError(path + ": has " + std::to_string(info.channels) +
+    sf_close(file);
+    throw UserError(filePath + ": has " + std::to_string(info.channels) +
                     " channels; vstrender takes mono or stereo input");
   }
   char log[8192] = {};
-  sf_command(file_, SFC_GET_LOG_INFO, log, sizeof log);
+  sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
   if (logShowsTruncatedData(log)) {
-    sf_close(file_);
-    throw UserError(path + ": truncated or corrupt audio data (" + std::to_string(info.frames) +
+    sf_close(file);
+    throw UserError(filePath + ": truncated or corrupt audio data (" + std::to_string(info.frames) +
                     " frames readable)");
   }
-  sampleRate_ = info.samplerate;
-  channels_ = info.channels;
-  frames_ = info.frames;
+  rate = info.samplerate;
+  channels = info.channels;
+  length = info.frames;
 }
 
-FileSource::~FileSource() { sf_close(file_); }
+FileSource::~FileSource() { sf_close(file); }
 
 void FileSource::fill(int64_t start, int frames) const {
-  if (start != filePosition_ && sf_seek(file_, start, SEEK_SET) != start) {
-    throw UserError(path_ + ": cannot seek to frame " + std::to_string(start));
+  if (start != filePosition && sf_seek(file, start, SEEK_SET) != start) {
+    throw UserError(filePath + ": cannot seek to frame " + std::to_string(start));
   }
-  block_.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels_));
-  const sf_count_t read = sf_readf_float(file_, block_.data(), frames);
-  filePosition_ = start + read;
-  if (read != frames || sf_error(file_) != SF_ERR_NO_ERROR) {
-    throw UserError(path_ + ": truncated or corrupt audio data (" + std::to_string(start + read) +
-                    " of " + std::to_string(frames_) + " frames readable)");
+  block.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+  const sf_count_t read = sf_readf_float(file, block.data(), frames);
+  filePosition = start + read;
+  if (read != frames || sf_error(file) != SF_ERR_NO_ERROR) {
+    throw UserError(filePath + ": truncated or corrupt audio data (" +
+                    std::to_string(start + read) + " of " + std::to_string(length) +
+                    " frames readable)");
   }
-  blockStart_ = start;
-  blockFrames_ = frames;
+  blockStart = start;
+  blockFrames = frames;
 }
 
 void FileSource::read(int channel, int64_t start, int frames, float* out) const {
-  if (start != blockStart_ || frames != blockFrames_) fill(start, frames);
+  if (start != blockStart || frames != blockFrames) fill(start, frames);
   for (int i = 0; i < frames; ++i) {
-    out[i] = block_[static_cast<size_t>(i) * static_cast<size_t>(channels_) +
-                    static_cast<size_t>(channel)];
+    out[i] = block[static_cast<size_t>(i) * static_cast<size_t>(channels) +
+                   static_cast<size_t>(channel)];
   }
 }
 
@@ -172,7 +173,9 @@ AudioBuffer readAudioFile(const std::string& path) {
 
 AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double sampleRate,
                                  const OutputSettings& settings)
-    : path_(path), tempPath_(path + ".part-" + std::to_string(getpid())), channels_(channels) {
+    : finalPath(path),
+      tempPath(path + ".part-" + std::to_string(getpid())),
+      channelCount(channels) {
   SF_INFO info{};
   info.samplerate = static_cast<int>(sampleRate);
   info.channels = channels;
@@ -182,11 +185,11 @@ AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double s
                      " channels at " + std::to_string(info.samplerate) + " Hz" +
                      (settings.bits == SampleBits::kDefault ? "" : " in these --bits"));
   }
-  clips_ = isInteger(info.format);
-  removeOnInterrupt(tempPath_);
+  clips = isInteger(info.format);
+  removeOnInterrupt(tempPath);
   errno = 0;
-  file_ = sf_open(tempPath_.c_str(), SFM_WRITE, &info);
-  if (file_ == nullptr) {
+  file = sf_open(tempPath.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) {
     forgetOnInterrupt();
     throw UserError(
         path + ": cannot write: " + (errno != 0 ? std::strerror(errno) : sf_strerror(nullptr)));
@@ -194,52 +197,52 @@ AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double s
   // A float file keeps values above full scale: the plug-in's level is the
   // point. An integer file cannot; write() clips and counts them, and
   // libsndfile's own clipping keeps full scale itself from wrapping around.
-  sf_command(file_, SFC_SET_CLIPPING, nullptr, clips_ ? SF_TRUE : SF_FALSE);
+  sf_command(file, SFC_SET_CLIPPING, nullptr, clips ? SF_TRUE : SF_FALSE);
   // No PEAK chunk: it holds the time of writing, and the same render must
   // give the same file.
-  sf_command(file_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+  sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 }
 
 AudioFileWriter::~AudioFileWriter() {
-  if (file_ != nullptr) {
+  if (file != nullptr) {
     closeFile();
-    std::remove(tempPath_.c_str());
+    std::remove(tempPath.c_str());
   }
   forgetOnInterrupt();
 }
 
 void AudioFileWriter::write(const float* const* channels, int frames) {
-  interleaved_.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels_));
+  interleaved.resize(static_cast<size_t>(frames) * static_cast<size_t>(channelCount));
   for (int i = 0; i < frames; ++i) {
-    for (int c = 0; c < channels_; ++c) {
+    for (int c = 0; c < channelCount; ++c) {
       float value = channels[c][i];
-      if (clips_ && !(std::fabs(value) <= 1.0f)) {
-        ++clipped_;
+      if (clips && !(std::fabs(value) <= 1.0f)) {
+        ++clipped;
         value = value > 1.0f ? 1.0f : value < -1.0f ? -1.0f : 0.0f;
       }
-      interleaved_[static_cast<size_t>(i) * static_cast<size_t>(channels_) +
-                   static_cast<size_t>(c)] = value;
+      interleaved[static_cast<size_t>(i) * static_cast<size_t>(channelCount) +
+                  static_cast<size_t>(c)] = value;
     }
   }
-  if (sf_writef_float(file_, interleaved_.data(), frames) != frames) {
-    throw UserError(path_ + ": write failed: " + sf_strerror(file_));
+  if (sf_writef_float(file, interleaved.data(), frames) != frames) {
+    throw UserError(finalPath + ": write failed: " + sf_strerror(file));
   }
 }
 
 void AudioFileWriter::commit() {
   if (closeFile() != SF_ERR_NO_ERROR) {
-    std::remove(tempPath_.c_str());
-    throw UserError(path_ + ": write failed while closing the file");
+    std::remove(tempPath.c_str());
+    throw UserError(finalPath + ": write failed while closing the file");
   }
-  if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-    std::remove(tempPath_.c_str());
-    throw UserError(path_ + ": cannot rename the finished file into place");
+  if (std::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+    std::remove(tempPath.c_str());
+    throw UserError(finalPath + ": cannot rename the finished file into place");
   }
 }
 
 int AudioFileWriter::closeFile() {
-  const int result = sf_close(file_);
-  file_ = nullptr;
+  const int result = sf_close(file);
+  file = nullptr;
   return result;
 }
 

@@ -45,24 +45,24 @@ class FileSource : public InputSource {
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
-  double sampleRate() const { return sampleRate_; }
-  int channelCount() const override { return channels_; }
-  int64_t frameCount() const override { return frames_; }
+  double sampleRate() const { return rate; }
+  int channelCount() const override { return channels; }
+  int64_t frameCount() const override { return length; }
   // Reads the block's frames once for all its channels; blocks come in order.
   void read(int channel, int64_t start, int frames, float* out) const override;
 
  private:
   void fill(int64_t start, int frames) const;
 
-  std::string path_;
-  SNDFILE* file_ = nullptr;
-  double sampleRate_ = 0.0;
-  int channels_ = 0;
-  int64_t frames_ = 0;
-  mutable std::vector<float> block_;  // interleaved
-  mutable int64_t blockStart_ = -1;
-  mutable int blockFrames_ = 0;
-  mutable int64_t filePosition_ = 0;
+  std::string filePath;
+  SNDFILE* file = nullptr;
+  double rate = 0.0;
+  int channels = 0;
+  int64_t length = 0;
+  mutable std::vector<float> block;  // interleaved
+  mutable int64_t blockStart = -1;
+  mutable int blockFrames = 0;
+  mutable int64_t filePosition = 0;
 };
 
 // The whole file in memory, for tests and small files.
@@ -86,18 +86,18 @@ class AudioFileWriter {
 
   // Samples beyond full scale (or not a number) that an integer format
   // clipped so far.
-  int64_t clippedSamples() const { return clipped_; }
+  int64_t clippedSamples() const { return clipped; }
 
  private:
   int closeFile();
 
-  std::string path_;
-  std::string tempPath_;
-  SNDFILE* file_ = nullptr;
-  int channels_;
-  bool clips_ = false;
-  int64_t clipped_ = 0;
-  std::vector<float> interleaved_;
+  std::string finalPath;
+  std::string tempPath;
+  SNDFILE* file = nullptr;
+  int channelCount;
+  bool clips = false;
+  int64_t clipped = 0;
+  std::vector<float> interleaved;
 };
 
 }  // namespace vstrender

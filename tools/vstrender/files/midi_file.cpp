@@ -24,12 +24,12 @@ std::string hexOffset(size_t offset) {
 // the file, reporting faults with their offset in the whole file.
 class ByteReader {
  public:
-  ByteReader(const uint8_t* data, size_t size, size_t base)
-      : data_(data), size_(size), base_(base) {}
+  ByteReader(const uint8_t* first, size_t count, size_t firstOffset)
+      : data(first), size(count), base(firstOffset) {}
 
-  bool atEnd() const { return pos_ == size_; }
-  size_t remaining() const { return size_ - pos_; }
-  size_t offset() const { return base_ + pos_; }
+  bool atEnd() const { return pos == size; }
+  size_t remaining() const { return size - pos; }
+  size_t offset() const { return base + pos; }
 
   [[noreturn]] void fail(const std::string& what) const {
     throw std::runtime_error(what + " at byte " + hexOffset(offset()));
@@ -37,7 +37,7 @@ class ByteReader {
 
   uint8_t byte(const char* what) {
     if (atEnd()) fail(std::string("truncated: ") + what + " runs past the end of its chunk");
-    return data_[pos_++];
+    return data[pos++];
   }
 
   uint32_t bigEndian(int bytes, const char* what) {
@@ -62,16 +62,16 @@ class ByteReader {
       fail(std::string("truncated: ") + what + " of " + std::to_string(count) + " bytes, only " +
            std::to_string(remaining()) + " left");
     }
-    ByteReader part(data_ + pos_, count, offset());
-    pos_ += count;
+    ByteReader part(data + pos, count, offset());
+    pos += count;
     return part;
   }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t base_;
-  size_t pos_ = 0;
+  const uint8_t* data;
+  size_t size;
+  size_t base;
+  size_t pos = 0;
 };
 
 struct TickedEvent {

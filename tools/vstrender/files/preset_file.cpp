@@ -51,15 +51,15 @@ std::string magicText(uint32_t magic) {
 // its offset in the whole file when the range ends first.
 class FieldReader {
  public:
-  FieldReader(const std::vector<uint8_t>& bytes, size_t begin, size_t end)
-      : bytes_(bytes), pos_(begin), end_(end) {}
+  FieldReader(const std::vector<uint8_t>& file, size_t begin, size_t rangeEnd)
+      : bytes(file), pos(begin), end(rangeEnd) {}
 
-  size_t remaining() const { return end_ - pos_; }
-  size_t offset() const { return pos_; }
+  size_t remaining() const { return end - pos; }
+  size_t offset() const { return pos; }
 
   void need(size_t count, const std::string& what) const {
     if (count > remaining()) {
-      throw std::runtime_error("truncated: " + what + " at byte " + hexOffset(pos_) + " needs " +
+      throw std::runtime_error("truncated: " + what + " at byte " + hexOffset(pos) + " needs " +
                                std::to_string(count) + " bytes, " + std::to_string(remaining()) +
                                " remain");
     }
@@ -68,7 +68,7 @@ class FieldReader {
   uint32_t word(const std::string& what) {
     need(4, what);
     uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value = (value << 8) | bytes_[pos_++];
+    for (int i = 0; i < 4; ++i) value = (value << 8) | bytes[pos++];
     return value;
   }
 
@@ -83,22 +83,22 @@ class FieldReader {
 
   std::string name() {
     need(kPresetNameBytes, "the program name");
-    const char* text = reinterpret_cast<const char*>(bytes_.data() + pos_);
-    pos_ += kPresetNameBytes;
+    const char* text = reinterpret_cast<const char*>(bytes.data() + pos);
+    pos += kPresetNameBytes;
     return std::string(text, strnlen(text, kPresetNameBytes));
   }
 
   std::vector<uint8_t> take(size_t count, const std::string& what) {
     need(count, what);
-    const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(pos_);
+    const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(pos);
     std::vector<uint8_t> taken(first, first + static_cast<std::ptrdiff_t>(count));
-    pos_ += count;
+    pos += count;
     return taken;
   }
 
   void skip(size_t count, const std::string& what) {
     need(count, what);
-    pos_ += count;
+    pos += count;
   }
 
   // The record that starts here, 'CcnK' and its byte count, as a reader of
@@ -106,17 +106,17 @@ class FieldReader {
   FieldReader record() {
     const uint32_t magic = word("the record header");
     if (magic != kRecordMagic) {
-      throw std::runtime_error("not a VST preset: the record at byte " + hexOffset(pos_ - 4) +
+      throw std::runtime_error("not a VST preset: the record at byte " + hexOffset(pos - 4) +
                                " starts with " + magicText(magic) + ", not 'CcnK'");
     }
     const uint32_t size = word("the record size");
     if (size > remaining()) {
-      throw std::runtime_error("truncated: the record at byte " + hexOffset(pos_ - 8) +
+      throw std::runtime_error("truncated: the record at byte " + hexOffset(pos - 8) +
                                " declares " + std::to_string(size) + " bytes after its header, " +
                                std::to_string(remaining()) + " remain");
     }
-    FieldReader body(bytes_, pos_, pos_ + size);
-    pos_ += size;
+    FieldReader body(bytes, pos, pos + size);
+    pos += size;
     return body;
   }
 
@@ -125,15 +125,15 @@ class FieldReader {
     const uint64_t expected = items * unit;
     if (expected == remaining()) return;
     throw std::runtime_error((expected > remaining() ? "truncated: " : "sizes disagree: ") + what +
-                             " at byte " + hexOffset(pos_) + " take " + std::to_string(expected) +
+                             " at byte " + hexOffset(pos) + " take " + std::to_string(expected) +
                              " bytes, but " + std::to_string(remaining()) +
                              " remain in the record");
   }
 
  private:
-  const std::vector<uint8_t>& bytes_;
-  size_t pos_;
-  size_t end_;
+  const std::vector<uint8_t>& bytes;
+  size_t pos;
+  size_t end;
 };
 
 int32_t readCount(FieldReader& body, const char* what) {
@@ -229,7 +229,7 @@ class FieldWriter {
  public:
   void word(uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8)
-      bytes_.push_back(static_cast<uint8_t>(value >> shift));
+      bytes.push_back(static_cast<uint8_t>(value >> shift));
   }
   void integer(int32_t value) { word(static_cast<uint32_t>(value)); }
   void real(float value) {
@@ -239,31 +239,31 @@ class FieldWriter {
   }
   void name(const std::string& text) {
     const size_t length = std::min(text.size(), kPresetNameBytes - 1);
-    bytes_.insert(bytes_.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
-    bytes_.insert(bytes_.end(), kPresetNameBytes - length, 0);
+    bytes.insert(bytes.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+    bytes.insert(bytes.end(), kPresetNameBytes - length, 0);
   }
   void append(const std::vector<uint8_t>& data) {
-    bytes_.insert(bytes_.end(), data.begin(), data.end());
+    bytes.insert(bytes.end(), data.begin(), data.end());
   }
-  void zeros(size_t count) { bytes_.insert(bytes_.end(), count, 0); }
+  void zeros(size_t count) { bytes.insert(bytes.end(), count, 0); }
 
   // Starts a 'CcnK' record whose byte count endRecord fills in.
   size_t beginRecord() {
     word(kRecordMagic);
     word(0);
-    return bytes_.size();
+    return bytes.size();
   }
   void endRecord(size_t start) {
-    const auto size = static_cast<uint32_t>(bytes_.size() - start);
+    const auto size = static_cast<uint32_t>(bytes.size() - start);
     for (int i = 0; i < 4; ++i) {
-      bytes_[start - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (24 - 8 * i));
+      bytes[start - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (24 - 8 * i));
     }
   }
 
-  std::vector<uint8_t> release() { return std::move(bytes_); }
+  std::vector<uint8_t> release() { return std::move(bytes); }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> bytes;
 };
 
 void writeProgramHeader(FieldWriter& out, uint32_t magic, const PresetFile& preset, int32_t count,

@@ -11,18 +11,18 @@ namespace vstrender {
 
 class EventList {
  public:
-  void clear() { events_.clear(); }
+  void clear() { events.clear(); }
   void add(const TimedMidiEvent& event, int deltaFrames);
-  bool empty() const { return events_.empty(); }
+  bool empty() const { return events.empty(); }
 
   // Valid until the next add or clear.
   VstEvents* record();
 
  private:
-  std::vector<VstMidiEvent> events_;
+  std::vector<VstMidiEvent> events;
   // VstEvents declares room for two event pointers; a longer list needs
   // more, so the record lives in a buffer sized for all of them.
-  std::vector<VstIntPtr> storage_;
+  std::vector<VstIntPtr> storage;
 };
 
 }  // namespace vstrender

@@ -51,10 +51,10 @@ VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, vo
   }
 }
 
-ScopedPendingHost::ScopedPendingHost(HostState* state) : previous_(pendingHost) {
+ScopedPendingHost::ScopedPendingHost(HostState* state) : previous(pendingHost) {
   pendingHost = state;
 }
 
-ScopedPendingHost::~ScopedPendingHost() { pendingHost = previous_; }
+ScopedPendingHost::~ScopedPendingHost() { pendingHost = previous; }
 
 }  // namespace vstrender

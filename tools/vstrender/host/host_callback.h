@@ -30,7 +30,7 @@ class ScopedPendingHost {
   ScopedPendingHost& operator=(const ScopedPendingHost&) = delete;
 
  private:
-  HostState* previous_;
+  HostState* previous;
 };
 
 }  // namespace vstrender

@@ -11,20 +11,20 @@ namespace vstrender {
 
 class PinArray {
  public:
-  explicit PinArray(int count);
+  explicit PinArray(int pinCount);
   ~PinArray();
   PinArray(const PinArray&) = delete;
   PinArray& operator=(const PinArray&) = delete;
 
-  float** data() { return pins_; }
-  float*& operator[](int index) { return pins_[index]; }
-  int size() const { return count_; }
+  float** data() { return pins; }
+  float*& operator[](int index) { return pins[index]; }
+  int size() const { return count; }
 
  private:
-  void* mapping_ = nullptr;
-  size_t mappingSize_ = 0;
-  float** pins_ = nullptr;
-  int count_;
+  void* mapping = nullptr;
+  size_t mappingSize = 0;
+  float** pins = nullptr;
+  int count;
 };
 
 }  // namespace vstrender

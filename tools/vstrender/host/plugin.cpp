@@ -16,14 +16,14 @@ constexpr int kMaxPins = 256;
 
 }  // namespace
 
-Plugin::Plugin(const std::string& path) : library_(path), host_(std::make_unique<HostState>()) {
+Plugin::Plugin(const std::string& path) : loaded(path), hostState(std::make_unique<HostState>()) {
   {
-    ScopedPendingHost pending(host_.get());
-    effect_ = library_.createEffect(&hostCallback);
+    ScopedPendingHost pending(hostState.get());
+    record = loaded.createEffect(&hostCallback);
   }
-  effect_->user = host_.get();
+  record->user = hostState.get();
   for (const auto& [count, what] :
-       {std::pair{effect_->numInputs, "inputs"}, std::pair{effect_->numOutputs, "outputs"}}) {
+       {std::pair{record->numInputs, "inputs"}, std::pair{record->numOutputs, "outputs"}}) {
     if (count < 0 || count > kMaxPins) {
       dispatch(effClose);
       throw UserError(path + ": the effect declares " + std::to_string(count) + " audio " + what);
@@ -33,12 +33,12 @@ Plugin::Plugin(const std::string& path) : library_(path), host_(std::make_unique
 }
 
 Plugin::~Plugin() {
-  if (resumed_) suspend();
+  if (resumed) suspend();
   dispatch(effClose);
 }
 
 VstIntPtr Plugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-  return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+  return record->dispatcher(record, opcode, index, value, ptr, opt);
 }
 
 std::string Plugin::text(VstInt32 opcode, VstInt32 index, VstIntPtr value) {
@@ -49,32 +49,32 @@ std::string Plugin::text(VstInt32 opcode, VstInt32 index, VstIntPtr value) {
 }
 
 void Plugin::setSampleRate(float sampleRate) {
-  host_->sampleRate = sampleRate;
+  hostState->sampleRate = sampleRate;
   dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate);
 }
 
 void Plugin::setBlockSize(int blockSize) {
-  host_->blockSize = blockSize;
+  hostState->blockSize = blockSize;
   dispatch(effSetBlockSize, 0, blockSize);
 }
 
 void Plugin::resume() {
   dispatch(effMainsChanged, 0, 1);
-  resumed_ = true;
+  resumed = true;
 }
 
 void Plugin::suspend() {
   dispatch(effMainsChanged, 0, 0);
-  resumed_ = false;
+  resumed = false;
 }
 
 void Plugin::process(float** inputs, float** outputs, int frames) {
-  if (effect_->flags & effFlagsCanReplacing) {
-    effect_->processReplacing(effect_, inputs, outputs, frames);
+  if (record->flags & effFlagsCanReplacing) {
+    record->processReplacing(record, inputs, outputs, frames);
     return;
   }
-  for (int i = 0; i < effect_->numOutputs; ++i) std::fill(outputs[i], outputs[i] + frames, 0.0f);
-  effect_->process(effect_, inputs, outputs, frames);
+  for (int i = 0; i < record->numOutputs; ++i) std::fill(outputs[i], outputs[i] + frames, 0.0f);
+  record->process(record, inputs, outputs, frames);
 }
 
 }  // namespace vstrender

@@ -20,8 +20,8 @@ class Plugin {
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
 
-  const AEffect& effect() const { return *effect_; }
-  const PluginLibrary& library() const { return library_; }
+  const AEffect& effect() const { return *record; }
+  const PluginLibrary& library() const { return loaded; }
 
   VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                      float opt = 0.0f);
@@ -31,8 +31,8 @@ class Plugin {
 
   void setSampleRate(float sampleRate);
   void setBlockSize(int blockSize);
-  void setParameter(int index, float value) { effect_->setParameter(effect_, index, value); }
-  float parameter(int index) { return effect_->getParameter(effect_, index); }
+  void setParameter(int index, float value) { record->setParameter(record, index, value); }
+  float parameter(int index) { return record->getParameter(record, index); }
 
   void resume();
   void suspend();
@@ -42,10 +42,10 @@ class Plugin {
 
  private:
   // Declared first: the library must outlive the instance.
-  PluginLibrary library_;
-  std::unique_ptr<HostState> host_;
-  AEffect* effect_ = nullptr;
-  bool resumed_ = false;
+  PluginLibrary loaded;
+  std::unique_ptr<HostState> hostState;
+  AEffect* record = nullptr;
+  bool resumed = false;
 };
 
 }  // namespace vstrender

@@ -21,16 +21,16 @@ class PluginLibrary {
   // without the effect magic.
   AEffect* createEffect(audioMasterCallback callback) const;
 
-  const std::string& path() const { return path_; }
-  const char* entryName() const { return entryName_; }
+  const std::string& path() const { return file; }
+  const char* entryName() const { return entryPointName; }
 
  private:
   using EntryProc = AEffect* (*)(audioMasterCallback);
 
-  std::string path_;
-  void* handle_ = nullptr;
-  EntryProc entry_ = nullptr;
-  const char* entryName_ = nullptr;
+  std::string file;
+  void* handle = nullptr;
+  EntryProc entry = nullptr;
+  const char* entryPointName = nullptr;
 };
 
 }  // namespace vstrender

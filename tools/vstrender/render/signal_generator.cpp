@@ -18,31 +18,31 @@ uint64_t mix(uint64_t x) {
 
 }  // namespace
 
-SignalSource::SignalSource(const SignalSettings& settings, int channels, int64_t frames,
+SignalSource::SignalSource(const SignalSettings& settings, int channelCount, int64_t frameCount,
                            double sampleRate)
-    : settings_(settings),
-      channels_(channels),
-      frames_(frames),
-      sampleRate_(sampleRate),
-      impulseInterval_(std::max<int64_t>(1, std::llround(settings.intervalSeconds * sampleRate))) {}
+    : signal(settings),
+      channels(channelCount),
+      length(frameCount),
+      rate(sampleRate),
+      impulseInterval(std::max<int64_t>(1, std::llround(settings.intervalSeconds * sampleRate))) {}
 
 void SignalSource::read(int, int64_t start, int frames, float* out) const {
   for (int i = 0; i < frames; ++i) out[i] = sample(start + i);
 }
 
 float SignalSource::sample(int64_t frame) const {
-  switch (settings_.kind) {
+  switch (signal.kind) {
     case SignalSettings::Kind::kSine: {
       // The phase is reduced first so that late frames keep their precision.
-      const double phase = std::fmod(settings_.frequency * static_cast<double>(frame), sampleRate_);
-      return kLevel * static_cast<float>(std::sin(2.0 * M_PI * phase / sampleRate_));
+      const double phase = std::fmod(signal.frequency * static_cast<double>(frame), rate);
+      return kLevel * static_cast<float>(std::sin(2.0 * M_PI * phase / rate));
     }
     case SignalSettings::Kind::kNoise: {
       const auto bits = static_cast<double>(mix(static_cast<uint64_t>(frame)) >> 40);
       return kLevel * static_cast<float>(bits / static_cast<double>(1u << 24) * 2.0 - 1.0);
     }
     case SignalSettings::Kind::kImpulses:
-      return frame % impulseInterval_ == 0 ? 1.0f : 0.0f;
+      return frame % impulseInterval == 0 ? 1.0f : 0.0f;
     case SignalSettings::Kind::kSilence:
       break;
   }

@@ -23,20 +23,21 @@ struct SignalSettings {
 // read in any order and a long signal takes no memory.
 class SignalSource : public InputSource {
  public:
-  SignalSource(const SignalSettings& settings, int channels, int64_t frames, double sampleRate);
+  SignalSource(const SignalSettings& settings, int channelCount, int64_t frameCount,
+               double sampleRate);
 
-  int channelCount() const override { return channels_; }
-  int64_t frameCount() const override { return frames_; }
+  int channelCount() const override { return channels; }
+  int64_t frameCount() const override { return length; }
   void read(int channel, int64_t start, int frames, float* out) const override;
 
  private:
   float sample(int64_t frame) const;
 
-  SignalSettings settings_;
-  int channels_;
-  int64_t frames_;
-  double sampleRate_;
-  int64_t impulseInterval_;
+  SignalSettings signal;
+  int channels;
+  int64_t length;
+  double rate;
+  int64_t impulseInterval;
 };
 
 }  // namespace vstrender

@@ -7,30 +7,30 @@
 namespace vstrender {
 
 void SignalStats::add(const float* const* channels, int frames) {
-  for (size_t c = 0; c < peak_.size(); ++c) {
+  for (size_t c = 0; c < peaks.size(); ++c) {
     for (int i = 0; i < frames; ++i) {
       const double value = static_cast<double>(channels[c][i]);
-      peak_[c] = std::max(peak_[c], std::fabs(value));
-      sumOfSquares_[c] += value * value;
+      peaks[c] = std::max(peaks[c], std::fabs(value));
+      sumsOfSquares[c] += value * value;
     }
   }
-  frames_ += frames;
+  frameCount += frames;
 }
 
 double SignalStats::rms(int channel) const {
-  return frames_ == 0 ? 0.0
-                      : std::sqrt(sumOfSquares_[static_cast<size_t>(channel)] /
-                                  static_cast<double>(frames_));
+  return frameCount == 0 ? 0.0
+                         : std::sqrt(sumsOfSquares[static_cast<size_t>(channel)] /
+                                     static_cast<double>(frameCount));
 }
 
 std::string SignalStats::summary(const std::string& name, double sampleRate) const {
   char head[256];
   std::snprintf(head, sizeof head, "%s: %.3f s, %lld frames at %.0f Hz", name.c_str(),
-                static_cast<double>(frames_) / sampleRate, static_cast<long long>(frames_),
+                static_cast<double>(frameCount) / sampleRate, static_cast<long long>(frameCount),
                 sampleRate);
   std::string line = head;
-  for (size_t c = 0; c < peak_.size(); ++c) {
-    line += " | out " + std::to_string(c + 1) + ": peak " + decibelText(peak_[c]) + ", RMS " +
+  for (size_t c = 0; c < peaks.size(); ++c) {
+    line += " | out " + std::to_string(c + 1) + ": peak " + decibelText(peaks[c]) + ", RMS " +
             decibelText(rms(static_cast<int>(c)));
   }
   return line;

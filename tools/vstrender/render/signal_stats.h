@@ -11,22 +11,22 @@ namespace vstrender {
 class SignalStats {
  public:
   explicit SignalStats(int channels)
-      : peak_(static_cast<size_t>(channels), 0.0),
-        sumOfSquares_(static_cast<size_t>(channels), 0.0) {}
+      : peaks(static_cast<size_t>(channels), 0.0),
+        sumsOfSquares(static_cast<size_t>(channels), 0.0) {}
 
   void add(const float* const* channels, int frames);
 
-  int64_t frames() const { return frames_; }
-  double peak(int channel) const { return peak_[static_cast<size_t>(channel)]; }
+  int64_t frames() const { return frameCount; }
+  double peak(int channel) const { return peaks[static_cast<size_t>(channel)]; }
   double rms(int channel) const;
 
   // "NAME: 3.000 s, 132300 frames at 44100 Hz | out 1: peak -6.02 dBFS, RMS -9.03 dBFS | ..."
   std::string summary(const std::string& name, double sampleRate) const;
 
  private:
-  std::vector<double> peak_;
-  std::vector<double> sumOfSquares_;
-  int64_t frames_ = 0;
+  std::vector<double> peaks;
+  std::vector<double> sumsOfSquares;
+  int64_t frameCount = 0;
 };
 
 // Level in decibels relative to full scale, "-inf" for silence.
