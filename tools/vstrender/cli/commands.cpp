@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "progress_bar.h"
 #include "signal_generator.h"
 #include "signal_stats.h"
+#include "text.h"
 #include "user_error.h"
 
 namespace vstrender {
@@ -43,11 +43,6 @@ class FileSink : public AudioSink {
 
 void note(const std::string& text) { std::fprintf(stderr, "vstrender: note: %s\n", text.c_str()); }
 
-std::string lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The plug-in's parameter that a setting names: its index in digits, or its
 // name, matched case-insensitively.
 int parameterIndex(Plugin& plugin, const ParameterSetting& setting) {
@@ -64,7 +59,7 @@ int parameterIndex(Plugin& plugin, const ParameterSetting& setting) {
   std::string names;
   for (int i = 0; i < count; ++i) {
     const std::string name = plugin.text(effGetParamName, i);
-    if (lowered(name) == lowered(wanted)) return i;
+    if (lowerCase(name) == lowerCase(wanted)) return i;
     names += (i == 0 ? "" : ", ") + name;
   }
   throw UsageError("--param " + setting.text + ": the plug-in has no parameter '" + wanted +

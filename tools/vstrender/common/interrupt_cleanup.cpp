@@ -9,11 +9,14 @@
 namespace vstrender {
 namespace {
 
-char pendingPath[PATH_MAX];
-volatile sig_atomic_t armed = 0;
+// An output file and a preset file at once, with room to spare.
+constexpr int kSlots = 4;
+
+char pendingPaths[kSlots][PATH_MAX];
+volatile sig_atomic_t armed[kSlots] = {};
 
 void onInterrupt(int signalNumber) {
-  if (armed) unlink(pendingPath);
+  removePendingFiles();
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
@@ -30,14 +33,26 @@ void installHandlers() {
 
 }  // namespace
 
-void removeOnInterrupt(const std::string& path) {
+int removeOnInterrupt(const std::string& path) {
   installHandlers();
-  armed = 0;
-  if (path.size() >= sizeof pendingPath) return;
-  std::memcpy(pendingPath, path.c_str(), path.size() + 1);
-  armed = 1;
+  if (path.size() >= PATH_MAX) return -1;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (armed[slot]) continue;
+    std::memcpy(pendingPaths[slot], path.c_str(), path.size() + 1);
+    armed[slot] = 1;
+    return slot;
+  }
+  return -1;
 }
 
-void forgetOnInterrupt() { armed = 0; }
+void forgetOnInterrupt(int slot) {
+  if (slot >= 0 && slot < kSlots) armed[slot] = 0;
+}
+
+void removePendingFiles() {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (armed[slot]) unlink(pendingPaths[slot]);
+  }
+}
 
 }  // namespace vstrender

@@ -1,13 +1,18 @@
-// Removes an unfinished output file when the process is stopped by SIGINT,
-// SIGTERM or SIGHUP, so that an interrupted render leaves nothing behind.
+// Removes unfinished files when the process is stopped by SIGINT, SIGTERM or
+// SIGHUP, or when it reports a plug-in's crash, so that neither leaves
+// anything behind.
 #pragma once
 
 #include <string>
 
 namespace vstrender {
 
-// Holds one path at a time; a later call replaces the earlier one.
-void removeOnInterrupt(const std::string& path);
-void forgetOnInterrupt();
+// Holds a few paths at once; returns the slot that forgetOnInterrupt takes,
+// or -1 when the path is too long or every slot is taken.
+int removeOnInterrupt(const std::string& path);
+void forgetOnInterrupt(int slot);
+
+// Removes every path held now. Safe in a signal handler.
+void removePendingFiles();
 
 }  // namespace vstrender

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "plugin.h"
-#include "plugin_info.h"
+#include "text.h"
 
 namespace vstrender {
 namespace {

@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
 
+#include "text.h"
 #include "user_error.h"
 
 namespace vstrender {
@@ -48,9 +48,7 @@ std::string joined(const std::vector<std::string>& items) {
 std::string nameKey(const std::string& name) {
   const size_t first = name.find_first_not_of(" \t");
   if (first == std::string::npos) return "";
-  std::string key = name.substr(first, name.find_last_not_of(" \t") - first + 1);
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key;
+  return lowerCase(name.substr(first, name.find_last_not_of(" \t") - first + 1));
 }
 
 std::string fileNameKey(const std::string& path) {

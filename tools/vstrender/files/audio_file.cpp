@@ -1,8 +1,6 @@
 #include "audio_file.h"
 
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +10,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "file_access.h"
 #include "file_extension.h"
-#include "interrupt_cleanup.h"
 #include "user_error.h"
 
 namespace vstrender {
@@ -107,9 +105,7 @@ int outputFormat(const std::string& path, int channels, const OutputSettings& se
 }
 
 FileSource::FileSource(const std::string& path) : filePath(path) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0) throw UserError(filePath + ": no such audio file");
-  if (!S_ISREG(status.st_mode)) throw UserError(filePath + ": not a regular file");
+  requireRegularFile(path, "audio");
   SF_INFO info{};
   file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) throw UserError(filePath + ": cannot read audio: " + sf_strerror(nullptr));
@@ -171,11 +167,8 @@ AudioBuffer readAudioFile(const std::string& path) {
   return buffer;
 }
 
-AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double sampleRate,
-                                 const OutputSettings& settings)
-    : finalPath(path),
-      tempPath(path + ".part-" + std::to_string(getpid())),
-      channelCount(channels) {
+SF_INFO AudioFileWriter::checkedFormat(const std::string& path, int channels, double sampleRate,
+                                       const OutputSettings& settings) {
   SF_INFO info{};
   info.samplerate = static_cast<int>(sampleRate);
   info.channels = channels;
@@ -185,12 +178,18 @@ AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double s
                      " channels at " + std::to_string(info.samplerate) + " Hz" +
                      (settings.bits == SampleBits::kDefault ? "" : " in these --bits"));
   }
-  clips = isInteger(info.format);
-  removeOnInterrupt(tempPath);
+  return info;
+}
+
+AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double sampleRate,
+                                 const OutputSettings& settings)
+    : info(checkedFormat(path, channels, sampleRate, settings)),
+      output(path),
+      channelCount(channels),
+      clips(isInteger(info.format)) {
   errno = 0;
-  file = sf_open(tempPath.c_str(), SFM_WRITE, &info);
+  file = sf_open(output.path().c_str(), SFM_WRITE, &info);
   if (file == nullptr) {
-    forgetOnInterrupt();
     throw UserError(
         path + ": cannot write: " + (errno != 0 ? std::strerror(errno) : sf_strerror(nullptr)));
   }
@@ -204,11 +203,7 @@ AudioFileWriter::AudioFileWriter(const std::string& path, int channels, double s
 }
 
 AudioFileWriter::~AudioFileWriter() {
-  if (file != nullptr) {
-    closeFile();
-    std::remove(tempPath.c_str());
-  }
-  forgetOnInterrupt();
+  if (file != nullptr) closeFile();
 }
 
 void AudioFileWriter::write(const float* const* channels, int frames) {
@@ -225,19 +220,15 @@ void AudioFileWriter::write(const float* const* channels, int frames) {
     }
   }
   if (sf_writef_float(file, interleaved.data(), frames) != frames) {
-    throw UserError(finalPath + ": write failed: " + sf_strerror(file));
+    throw UserError(output.destination() + ": write failed: " + sf_strerror(file));
   }
 }
 
 void AudioFileWriter::commit() {
   if (closeFile() != SF_ERR_NO_ERROR) {
-    std::remove(tempPath.c_str());
-    throw UserError(finalPath + ": write failed while closing the file");
+    throw UserError(output.destination() + ": write failed while closing the file");
   }
-  if (std::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-    std::remove(tempPath.c_str());
-    throw UserError(finalPath + ": cannot rename the finished file into place");
-  }
+  output.commit();
 }
 
 int AudioFileWriter::closeFile() {

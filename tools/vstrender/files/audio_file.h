@@ -10,6 +10,7 @@
 
 #include "audio_buffer.h"
 #include "input_source.h"
+#include "temporary_file.h"
 
 namespace vstrender {
 
@@ -69,8 +70,7 @@ class FileSource : public InputSource {
 AudioBuffer readAudioFile(const std::string& path);
 
 // Writes in the format that the file name's extension and the settings ask
-// for, into a temporary file beside it that commit() renames; a writer
-// destroyed before commit() removes the temporary file. Integer formats
+// for, into a TemporaryFile that commit() renames into place. Integer formats
 // clip what passes full scale, and count it; float formats keep every value.
 class AudioFileWriter {
  public:
@@ -89,13 +89,16 @@ class AudioFileWriter {
   int64_t clippedSamples() const { return clipped; }
 
  private:
+  // Throws UsageError for a format that cannot hold these channels and rate.
+  static SF_INFO checkedFormat(const std::string& path, int channels, double sampleRate,
+                               const OutputSettings& settings);
   int closeFile();
 
-  std::string finalPath;
-  std::string tempPath;
+  SF_INFO info;
+  TemporaryFile output;
   SNDFILE* file = nullptr;
   int channelCount;
-  bool clips = false;
+  bool clips;
   int64_t clipped = 0;
   std::vector<float> interleaved;
 };

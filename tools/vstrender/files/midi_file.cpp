@@ -3,22 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
-#include "user_error.h"
+#include "file_access.h"
+#include "text.h"
 
 namespace vstrender {
 namespace {
 
 constexpr uint32_t kDefaultMicrosPerQuarter = 500000;  // 120 beats per minute
-
-std::string hexOffset(size_t offset) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%zx", offset);
-  return text;
-}
 
 // Reads big-endian numbers and variable-length quantities from a range of
 // the file, reporting faults with their offset in the whole file.
@@ -32,7 +25,7 @@ class ByteReader {
   size_t offset() const { return base + pos; }
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw std::runtime_error(what + " at byte " + hexOffset(offset()));
+    throw std::runtime_error(what + " at byte " + offsetText(offset()));
   }
 
   uint8_t byte(const char* what) {
@@ -110,7 +103,7 @@ void readTrack(ByteReader track, std::vector<TickedEvent>& events,
       continue;
     }
     if (first > 0xF0)
-      track.fail("status byte " + hexOffset(first) + " is not allowed in a MIDI file");
+      track.fail("status byte " + offsetText(first) + " is not allowed in a MIDI file");
 
     TimedMidiEvent event;
     uint8_t data1 = first;
@@ -214,16 +207,7 @@ MidiFileContents parseMidiFile(const std::vector<uint8_t>& bytes) {
 }
 
 MidiFileContents readMidiFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw UserError(path + ": cannot open MIDI file");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) throw UserError(path + ": cannot read MIDI file");
-  try {
-    return parseMidiFile(bytes);
-  } catch (const std::runtime_error& e) {
-    throw UserError(path + ": " + e.what());
-  }
+  return parseWholeFile(path, "MIDI", parseMidiFile);
 }
 
 }  // namespace vstrender

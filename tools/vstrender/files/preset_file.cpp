@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "text.h"
+
 namespace vstrender {
 namespace {
 
@@ -27,26 +29,6 @@ constexpr int32_t kProgramVersion = 1;
 constexpr int32_t kBankVersion = 2;  // the first version with the current program
 constexpr size_t kBankReservedBytes = 124;
 
-std::string hexOffset(size_t offset) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%zx", offset);
-  return text;
-}
-
-std::string magicText(uint32_t magic) {
-  std::string text;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const auto c = static_cast<unsigned char>(magic >> shift);
-    if (!std::isprint(c)) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "0x%08X", magic);
-      return hex;
-    }
-    text += static_cast<char>(c);
-  }
-  return "'" + text + "'";
-}
-
 // Reads big-endian fields from a range of the file, naming the field and
 // its offset in the whole file when the range ends first.
 class FieldReader {
@@ -59,7 +41,7 @@ class FieldReader {
 
   void need(size_t count, const std::string& what) const {
     if (count > remaining()) {
-      throw std::runtime_error("truncated: " + what + " at byte " + hexOffset(pos) + " needs " +
+      throw std::runtime_error("truncated: " + what + " at byte " + offsetText(pos) + " needs " +
                                std::to_string(count) + " bytes, " + std::to_string(remaining()) +
                                " remain");
     }
@@ -106,12 +88,13 @@ class FieldReader {
   FieldReader record() {
     const uint32_t magic = word("the record header");
     if (magic != kRecordMagic) {
-      throw std::runtime_error("not a VST preset: the record at byte " + hexOffset(pos - 4) +
-                               " starts with " + magicText(magic) + ", not 'CcnK'");
+      throw std::runtime_error("not a VST preset: the record at byte " + offsetText(pos - 4) +
+                               " starts with " + fourCharText(static_cast<int32_t>(magic)) +
+                               ", not 'CcnK'");
     }
     const uint32_t size = word("the record size");
     if (size > remaining()) {
-      throw std::runtime_error("truncated: the record at byte " + hexOffset(pos - 8) +
+      throw std::runtime_error("truncated: the record at byte " + offsetText(pos - 8) +
                                " declares " + std::to_string(size) + " bytes after its header, " +
                                std::to_string(remaining()) + " remain");
     }
@@ -125,7 +108,7 @@ class FieldReader {
     const uint64_t expected = items * unit;
     if (expected == remaining()) return;
     throw std::runtime_error((expected > remaining() ? "truncated: " : "sizes disagree: ") + what +
-                             " at byte " + hexOffset(pos) + " take " + std::to_string(expected) +
+                             " at byte " + offsetText(pos) + " take " + std::to_string(expected) +
                              " bytes, but " + std::to_string(remaining()) +
                              " remain in the record");
   }
@@ -140,7 +123,7 @@ int32_t readCount(FieldReader& body, const char* what) {
   const int32_t count = body.integer(std::string("the ") + what + " count");
   if (count < 0) {
     throw std::runtime_error("the " + std::string(what) + " count at byte " +
-                             hexOffset(body.offset() - 4) + " is negative (" +
+                             offsetText(body.offset() - 4) + " is negative (" +
                              std::to_string(count) + ")");
   }
   return count;
@@ -150,7 +133,7 @@ int32_t readVersion(FieldReader& body) {
   const int32_t version = body.integer("the format version");
   if (version != 1 && version != 2) {
     throw std::runtime_error("format version " + std::to_string(version) + " at byte " +
-                             hexOffset(body.offset() - 4) + " is not 1 or 2");
+                             offsetText(body.offset() - 4) + " is not 1 or 2");
   }
   return version;
 }
@@ -187,13 +170,14 @@ PresetProgram readBankProgram(FieldReader& bank, int32_t uniqueId) {
   FieldReader body = bank.record();
   const uint32_t magic = body.word("the format magic");
   if (magic != kProgramValuesMagic) {
-    throw std::runtime_error("is " + magicText(magic) + ", not a program of values ('FxCk')");
+    throw std::runtime_error("is " + fourCharText(static_cast<int32_t>(magic)) +
+                             ", not a program of values ('FxCk')");
   }
   PresetFile program;
   readProgram(body, PresetForm::kProgramValues, program);
   if (program.uniqueId != uniqueId) {
-    throw std::runtime_error("has unique id " + magicText(static_cast<uint32_t>(program.uniqueId)) +
-                             ", the bank has " + magicText(static_cast<uint32_t>(uniqueId)));
+    throw std::runtime_error("has unique id " + fourCharText(program.uniqueId) + ", the bank has " +
+                             fourCharText(uniqueId));
   }
   return program.program;
 }
@@ -334,7 +318,8 @@ PresetFile parsePresetFile(const std::vector<uint8_t>& bytes) {
       preset.form = PresetForm::kBankChunk;
       break;
     default:
-      throw std::runtime_error("unknown preset format " + magicText(magic) +
+      throw std::runtime_error("unknown preset format " +
+                               fourCharText(static_cast<int32_t>(magic)) +
                                " (expected 'FxCk', 'FPCh', 'FxBk' or 'FBCh')");
   }
   if (isBank(preset.form)) {

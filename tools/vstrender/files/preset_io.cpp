@@ -1,21 +1,14 @@
 #include "preset_io.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <stdexcept>
 #include <vector>
 
+#include "file_access.h"
 #include "file_extension.h"
-#include "plugin_info.h"
 #include "preset_file.h"
+#include "temporary_file.h"
+#include "text.h"
 #include "user_error.h"
 
 namespace vstrender {
@@ -25,19 +18,7 @@ constexpr VstInt32 kProgramChunkIndex = 1;
 constexpr VstInt32 kBankChunkIndex = 0;
 
 PresetFile readPresetFile(const std::string& path) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0) throw UserError(path + ": no such preset file");
-  if (!S_ISREG(status.st_mode)) throw UserError(path + ": not a regular file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw UserError(path + ": cannot open preset file");
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-  if (in.bad()) throw UserError(path + ": cannot read preset file");
-  try {
-    return parsePresetFile(bytes);
-  } catch (const std::runtime_error& e) {
-    throw UserError(path + ": " + e.what());
-  }
+  return parseWholeFile(path, "preset", parsePresetFile);
 }
 
 // A plug-in without programs still has the one that it plays, program 0.
@@ -126,22 +107,6 @@ PresetProgram currentValues(Plugin& plugin) {
   return program;
 }
 
-void writeFileInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string tempPath = path + ".part-" + std::to_string(getpid());
-  FILE* file = std::fopen(tempPath.c_str(), "wb");
-  if (file == nullptr) throw UserError(path + ": cannot write: " + std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = errno;
-  if (std::fclose(file) != 0 || !written) {
-    std::remove(tempPath.c_str());
-    throw UserError(path + ": write failed: " + std::strerror(written ? errno : writeError));
-  }
-  if (std::rename(tempPath.c_str(), path.c_str()) != 0) {
-    std::remove(tempPath.c_str());
-    throw UserError(path + ": cannot rename the finished file into place");
-  }
-}
-
 }  // namespace
 
 void loadPreset(Plugin& plugin, const std::string& path) {
@@ -202,7 +167,8 @@ void savePreset(Plugin& plugin, const std::string& path) {
   } else {
     preset.program = currentValues(plugin);
   }
-  writeFileInPlace(path, serializePresetFile(preset));
+  TemporaryFile file(path);
+  writeAndCommit(file, serializePresetFile(preset));
 }
 
 }  // namespace vstrender

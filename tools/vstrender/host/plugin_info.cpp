@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "capability_words.h"
+#include "text.h"
 
 namespace vstrender {
 namespace {
@@ -85,25 +86,15 @@ void printPins(Plugin& plugin, std::ostream& out, const char* title, VstInt32 op
 
 }  // namespace
 
-std::string fourCharText(int32_t code) {
-  std::string text = "'";
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const unsigned char c = static_cast<unsigned char>(static_cast<uint32_t>(code) >> shift);
-    if (c >= 0x20 && c < 0x7F) {
-      text += static_cast<char>(c);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      text += escaped;
-    }
-  }
-  return text + "'";
-}
-
 void printPluginInfo(Plugin& plugin, std::ostream& out) {
   const AEffect& effect = plugin.effect();
-  char idNumber[16];
-  std::snprintf(idNumber, sizeof idNumber, "0x%08X", static_cast<unsigned>(effect.uniqueID));
+  // The id as characters, and as a number when the characters are shown.
+  std::string id = fourCharText(effect.uniqueID);
+  if (id.front() == '\'') {
+    char number[16];
+    std::snprintf(number, sizeof number, " (0x%08X)", static_cast<unsigned>(effect.uniqueID));
+    id += number;
+  }
   const VstIntPtr category = plugin.dispatch(effGetPlugCategory);
   const bool categoryKnown =
       category >= 0 && category < static_cast<VstIntPtr>(std::size(kCategoryNames));
@@ -115,7 +106,7 @@ void printPluginInfo(Plugin& plugin, std::ostream& out) {
   out << "Product:        " << quoted(plugin.text(effGetProductString)) << "\n";
   out << "Vendor version: " << plugin.dispatch(effGetVendorVersion) << "\n";
   out << "VST version:    " << plugin.dispatch(effGetVstVersion) << "\n";
-  out << "Unique id:      " << fourCharText(effect.uniqueID) << " (" << idNumber << ")\n";
+  out << "Unique id:      " << id << "\n";
   out << "Category:       " << (categoryKnown ? kCategoryNames[category] : "other") << " ("
       << category << ")\n";
   out << "Flags:          " << flagsText(effect.flags) << "\n";

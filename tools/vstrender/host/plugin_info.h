@@ -10,10 +10,6 @@
 
 namespace vstrender {
 
-// Four characters in quotes, as hosts show unique ids; bytes that are not
-// printable appear as \xNN.
-std::string fourCharText(int32_t code);
-
 void printPluginInfo(Plugin& plugin, std::ostream& out);
 
 }  // namespace vstrender

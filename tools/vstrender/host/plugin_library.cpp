@@ -1,18 +1,15 @@
 #include "plugin_library.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
-#include <cstdio>
-
+#include "file_access.h"
+#include "text.h"
 #include "user_error.h"
 
 namespace vstrender {
 
 PluginLibrary::PluginLibrary(const std::string& path) : file(path) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0) throw UserError(path + ": no such plug-in file");
-  if (!S_ISREG(status.st_mode)) throw UserError(path + ": not a regular file");
+  requireRegularFile(path, "plug-in");
   // A name without a slash would send the loader searching the library path.
   const std::string loadPath = path.find('/') == std::string::npos ? "./" + path : path;
   handle = dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -38,9 +35,8 @@ AEffect* PluginLibrary::createEffect(audioMasterCallback callback) const {
   if (effect == nullptr)
     throw UserError(file + ": " + entryPointName + " returned no effect (null)");
   if (effect->magic != kEffectMagic) {
-    char found[16];
-    std::snprintf(found, sizeof found, "0x%08X", static_cast<unsigned>(effect->magic));
-    throw UserError(file + ": effect record has the wrong magic " + found + " (expected 'VstP')");
+    throw UserError(file + ": effect record has the wrong magic " + fourCharText(effect->magic) +
+                    " (expected " + fourCharText(kEffectMagic) + ")");
   }
   return effect;
 }

@@ -1,0 +1,32 @@
+#include "file_access.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace vstrender {
+
+void requireRegularFile(const std::string& path, const std::string& kind) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) throw UserError(path + ": no such " + kind + " file");
+  if (!S_ISREG(status.st_mode)) throw UserError(path + ": not a regular file");
+}
+
+std::vector<uint8_t> readWholeFile(const std::string& path, const std::string& kind) {
+  requireRegularFile(path, kind);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UserError(path + ": cannot open " + kind + " file");
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  if (in.bad()) throw UserError(path + ": cannot read " + kind + " file");
+  return bytes;
+}
+
+bool sameFile(const std::string& first, const std::string& second) {
+  struct stat a, b;
+  return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+}  // namespace vstrender
