@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio_file.h"
+#include "frame_time.h"
 #include "midi_file.h"
 #include "plugin_info.h"
 #include "plugin_list.h"
@@ -66,44 +67,59 @@ int parameterIndex(Plugin& plugin, const ParameterSetting& setting) {
                    "' (it has " + (names.empty() ? "none" : names) + ")");
 }
 
-// Values outside 0 to 1 go to the plug-in as they are (some plug-ins take
-// plain factors); the summary line says so.
-std::vector<ParameterChange> resolveParameters(Plugin& plugin,
-                                               const std::vector<ParameterSetting>& settings,
-                                               double sampleRate,
-                                               std::vector<std::string>& remarks) {
-  std::vector<ParameterChange> changes;
+// The settings of --param in the plug-in's terms: those without a time,
+// set after any preset, and the automation. Values outside 0 to 1 go to the
+// plug-in as they are (some plug-ins take plain factors); the summary line
+// says so.
+struct ResolvedParameters {
+  std::vector<std::pair<int, float>> initial;
+  std::vector<Automation> automation;
+};
+
+ResolvedParameters resolveParameters(Plugin& plugin, const std::vector<ParameterSetting>& settings,
+                                     std::vector<std::string>& remarks) {
+  ResolvedParameters resolved;
   std::string outside;
   for (const ParameterSetting& setting : settings) {
-    ParameterChange change;
-    change.index = parameterIndex(plugin, setting);
-    change.value = setting.value;
-    if (setting.seconds) change.frame = std::llround(*setting.seconds * sampleRate);
+    const int index = parameterIndex(plugin, setting);
+    if (setting.seconds) {
+      resolved.automation.push_back({index, setting.value, *setting.seconds});
+    } else {
+      resolved.initial.emplace_back(index, setting.value);
+    }
     if (!(setting.value >= 0.0f && setting.value <= 1.0f)) {
       outside += (outside.empty() ? "" : ", ") + setting.text;
     }
-    changes.push_back(change);
   }
   if (!outside.empty()) remarks.push_back("parameter values outside 0 to 1 passed on: " + outside);
-  return changes;
+  return resolved;
+}
+
+int checkedProgram(const Plugin& plugin, int program) {
+  const int count = plugin.effect().numPrograms;
+  if (program >= count) {
+    throw UsageError("--program " + std::to_string(program) + ": the plug-in has " +
+                     std::to_string(count) + " programs (0 to " + std::to_string(count - 1) + ")");
+  }
+  return program;
 }
 
 }  // namespace
 
-void renderToFile(Plugin& plugin, const RenderJob& job, const std::string& outputPath,
+void renderToFile(Plugin& plugin, const Performance& performance, const std::string& outputPath,
                   std::ostream& out, SampleBits bits, const std::vector<std::string>& remarks) {
   const int outputs = plugin.effect().numOutputs;
   if (outputs <= 0)
     throw UserError(plugin.library().path() + ": the plug-in has no audio outputs to render");
   OutputSettings settings;
   settings.bits = bits;
-  settings.expectedFrames = job.totalFrames;
-  AudioFileWriter writer(outputPath, outputs, job.sampleRate, settings);
+  settings.expectedFrames = performance.frames;
+  AudioFileWriter writer(outputPath, outputs, plugin.sampleRate(), settings);
   SignalStats stats(outputs);
   FileSink sink(writer, stats);
   ProgressBar bar(isatty(STDERR_FILENO) != 0);
-  const RenderReport report =
-      render(plugin, job, sink, [&bar](int64_t done, int64_t total) { bar.update(done, total); });
+  const RenderReport report = play(
+      plugin, performance, sink, [&bar](int64_t done, int64_t total) { bar.update(done, total); });
   bar.finish();
   writer.commit();
   if (report.eventsPastEnd > 0) {
@@ -116,7 +132,7 @@ void renderToFile(Plugin& plugin, const RenderJob& job, const std::string& outpu
          " parameter changes after the start of the last block were not applied" +
          " (--tail renders longer)");
   }
-  std::string line = stats.summary(outputPath, job.sampleRate);
+  std::string line = stats.summary(outputPath, plugin.sampleRate());
   if (writer.clippedSamples() > 0) {
     line += " | " + std::to_string(writer.clippedSamples()) + " samples clipped";
   }
@@ -126,19 +142,18 @@ void renderToFile(Plugin& plugin, const RenderJob& job, const std::string& outpu
 
 void runInfo(const Options& options, std::ostream& out) {
   Plugin plugin(resolvePlugin(options.plugin, processSearchEnvironment()));
-  plugin.setSampleRate(static_cast<float>(options.sampleRate.value_or(kDefaultSampleRate)));
+  plugin.setSampleRate(options.sampleRate.value_or(kDefaultSampleRate));
   plugin.setBlockSize(options.blockSize.value_or(kDefaultBlockSize));
   printPluginInfo(plugin, out);
 }
 
 void runRender(const Options& options, std::ostream& out) {
-  RenderJob job;
-  job.blockSize = options.blockSize.value_or(kDefaultBlockSize);
-  job.program = options.program;
+  Performance performance;
+  if (!options.midiPath.empty()) performance.events = readMidiFile(options.midiPath).events;
+  performance.events.insert(performance.events.end(), options.events.begin(), options.events.end());
 
-  if (!options.midiPath.empty()) job.events = readMidiFile(options.midiPath).events;
-  job.events.insert(job.events.end(), options.events.begin(), options.events.end());
-
+  PluginSetup setup;
+  setup.blockSize = options.blockSize.value_or(kDefaultBlockSize);
   if (!options.inputPath.empty()) {
     auto file = std::make_shared<FileSource>(options.inputPath);
     if (options.sampleRate && *options.sampleRate != file->sampleRate()) {
@@ -146,28 +161,29 @@ void runRender(const Options& options, std::ostream& out) {
                        " is at " + std::to_string(static_cast<int>(file->sampleRate())) +
                        " Hz and vstrender does not resample");
     }
-    job.sampleRate = file->sampleRate();
-    job.input = std::move(file);
+    setup.sampleRate = file->sampleRate();
+    performance.input = std::move(file);
   } else {
-    job.sampleRate = options.sampleRate.value_or(kDefaultSampleRate);
+    setup.sampleRate = options.sampleRate.value_or(kDefaultSampleRate);
     int64_t frames = 0;
     if (options.lengthSeconds) {
-      frames = std::llround(*options.lengthSeconds * job.sampleRate);
-    } else if (!job.events.empty()) {
+      frames = framesAt(*options.lengthSeconds, setup.sampleRate);
+    } else if (!performance.events.empty()) {
       const auto last =
-          std::max_element(job.events.begin(), job.events.end(),
+          std::max_element(performance.events.begin(), performance.events.end(),
                            [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
-      frames =
-          std::llround(last->seconds * job.sampleRate) + 1;  // up to and including the last event
+      // Up to and including the last event.
+      frames = framesAfter(framesAt(last->seconds, setup.sampleRate), 1);
     } else {
       throw UsageError(
           "--length: give the length of the input, or an input file, or MIDI events to end at");
     }
-    job.input = std::make_shared<SignalSource>(options.signal.value_or(SignalSettings{}),
-                                               options.channels, frames, job.sampleRate);
+    performance.input = std::make_shared<SignalSource>(options.signal.value_or(SignalSettings{}),
+                                                       options.channels, frames, setup.sampleRate);
   }
-  job.totalFrames = job.input->frameCount() + std::llround(options.tailSeconds * job.sampleRate);
-  if (job.totalFrames == 0)
+  performance.frames =
+      framesAfter(performance.input->frameCount(), framesAt(options.tailSeconds, setup.sampleRate));
+  if (performance.frames == 0)
     throw UsageError("nothing to render: the input is empty and --tail is 0");
 
   Plugin plugin(resolvePlugin(options.plugin, processSearchEnvironment()));
@@ -175,12 +191,15 @@ void runRender(const Options& options, std::ostream& out) {
   if (!options.inputPath.empty() && plugin.effect().numInputs == 0) {
     note(pluginPath + " has no audio inputs; " + options.inputPath + " only sets the length");
   }
+  setup.program = checkedProgram(plugin, options.program);
   std::vector<std::string> remarks;
-  job.parameters = resolveParameters(plugin, options.parameters, job.sampleRate, remarks);
-  if (!options.presetPath.empty()) {
-    job.afterProgram = [&options](Plugin& p) { loadPreset(p, options.presetPath); };
-  }
-  renderToFile(plugin, job, options.outputPath, out, options.bits, remarks);
+  const ResolvedParameters parameters = resolveParameters(plugin, options.parameters, remarks);
+  performance.automation = parameters.automation;
+
+  preparePlugin(plugin, setup);
+  if (!options.presetPath.empty()) loadPreset(plugin, options.presetPath);
+  for (const auto& [index, value] : parameters.initial) plugin.setParameter(index, value);
+  renderToFile(plugin, performance, options.outputPath, out, options.bits, remarks);
   if (!options.savePresetPath.empty()) savePreset(plugin, options.savePresetPath);
 }
 

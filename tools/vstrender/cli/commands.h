@@ -11,10 +11,10 @@
 
 namespace vstrender {
 
-// Renders the job into `outputPath` and prints the summary line to `out`,
-// with the samples clipped and each of `remarks` on it. Throws UserError;
-// nothing is left under `outputPath` unless it succeeds.
-void renderToFile(Plugin& plugin, const RenderJob& job, const std::string& outputPath,
+// Plays the prepared plug-in into `outputPath` and prints the summary line
+// to `out`, with the samples clipped and each of `remarks` on it. Throws
+// UserError; nothing is left under `outputPath` unless it succeeds.
+void renderToFile(Plugin& plugin, const Performance& performance, const std::string& outputPath,
                   std::ostream& out, SampleBits bits, const std::vector<std::string>& remarks);
 
 void runInfo(const Options& options, std::ostream& out);

@@ -6,16 +6,12 @@
 
 #include "audio_file.h"
 #include "event_option.h"
+#include "frame_time.h"
 #include "time_value.h"
 #include "user_error.h"
 
 namespace vstrender {
 namespace {
-
-constexpr double kMaxSeconds = 24.0 * 3600.0;
-constexpr int kMinSampleRate = 1000;
-constexpr int kMaxSampleRate = 384000;
-constexpr int kMaxBlockSize = 65536;
 
 double boundedTime(const std::string& text, const std::string& option) {
   const double seconds = parseTime(text, option);

@@ -6,7 +6,7 @@
 namespace vstrender {
 
 struct HostState {
-  float sampleRate = 44100.0f;
+  double sampleRate = 44100.0;
   int blockSize = 512;
 };
 

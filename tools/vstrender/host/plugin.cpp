@@ -48,14 +48,14 @@ std::string Plugin::text(VstInt32 opcode, VstInt32 index, VstIntPtr value) {
   return buffer;
 }
 
-void Plugin::setSampleRate(float sampleRate) {
-  hostState->sampleRate = sampleRate;
-  dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate);
+void Plugin::setSampleRate(double rate) {
+  hostState->sampleRate = rate;
+  dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
 }
 
-void Plugin::setBlockSize(int blockSize) {
-  hostState->blockSize = blockSize;
-  dispatch(effSetBlockSize, 0, blockSize);
+void Plugin::setBlockSize(int frames) {
+  hostState->blockSize = frames;
+  dispatch(effSetBlockSize, 0, frames);
 }
 
 void Plugin::resume() {

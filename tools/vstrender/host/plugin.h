@@ -29,8 +29,11 @@ class Plugin {
   // plug-in gives none.
   std::string text(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0);
 
-  void setSampleRate(float sampleRate);
-  void setBlockSize(int blockSize);
+  void setSampleRate(double rate);
+  void setBlockSize(int frames);
+  // As last set, the defaults of a host before that.
+  double sampleRate() const { return hostState->sampleRate; }
+  int blockSize() const { return hostState->blockSize; }
   void setParameter(int index, float value) { record->setParameter(record, index, value); }
   float parameter(int index) { return record->getParameter(record, index); }
 

@@ -1,16 +1,17 @@
-// The render loop: configures a plug-in, then feeds it the input block by
-// block with each block's MIDI events, and hands its outputs to a sink.
+// The render in two steps, as a DAW plays a track: the plug-in is prepared
+// (sample rate, block size, program), then played block by block with its
+// input, MIDI events and automation, its outputs handed to a sink.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "input_source.h"
 #include "midi_event.h"
 #include "plugin.h"
+#include "render_error.h"
 
 namespace vstrender {
 
@@ -21,26 +22,28 @@ class AudioSink {
   virtual void write(const float* const* channels, int frames) = 0;
 };
 
-// A parameter value set before rendering (frame -1), or automation: set at
-// the first block boundary at or after `frame`, as a DAW's block-wise
-// automation does.
-struct ParameterChange {
-  int index = 0;
-  float value = 0.0f;
-  int64_t frame = -1;
+struct PluginSetup {
+  double sampleRate = 44100.0;
+  int blockSize = 512;
+  int program = -1;  // one of the plug-in's programs, or -1 to keep its own choice
 };
 
-struct RenderJob {
+// Sets the sample rate and the block size, then selects the program.
+void preparePlugin(Plugin& plugin, const PluginSetup& setup);
+
+// A parameter of the plug-in (an index it has) set at the first block
+// boundary at or after `seconds`, as a DAW's block-wise automation does.
+struct Automation {
+  int index = 0;
+  float value = 0.0f;
+  double seconds = 0.0;
+};
+
+struct Performance {
   std::shared_ptr<const InputSource> input;  // frames past its end are silence
-  double sampleRate = 44100.0;
   std::vector<TimedMidiEvent> events;
-  int64_t totalFrames = 0;
-  int blockSize = 512;
-  int program = -1;  // -1 keeps the plug-in's own choice
-  // Called once the program is selected, before any parameter is set: a
-  // preset goes into the program chosen.
-  std::function<void(Plugin&)> afterProgram;
-  std::vector<ParameterChange> parameters;
+  std::vector<Automation> automation;
+  int64_t frames = 0;  // of output
 };
 
 struct RenderReport {
@@ -57,9 +60,10 @@ using ProgressCallback = std::function<void(int64_t framesDone, int64_t totalFra
 // declaring one input can be offered a stereo pair through effConnectInput.
 int inputsToPass(int declaredInputs, int sourceChannels);
 
-// Drives the plug-in from sample rate to suspend; throws UsageError for a
-// program or parameter index that the plug-in does not have.
-RenderReport render(Plugin& plugin, const RenderJob& job, AudioSink& sink,
-                    const ProgressCallback& progress = nullptr);
+// Plays a prepared plug-in from resume to suspend at the sample rate and
+// block size it was prepared with. Throws RenderError for a time it cannot
+// place.
+RenderReport play(Plugin& plugin, const Performance& performance, AudioSink& sink,
+                  const ProgressCallback& progress = nullptr);
 
 }  // namespace vstrender
