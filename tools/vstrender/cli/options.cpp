@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 
 #include "audio_file.h"
 #include "event_option.h"
@@ -43,6 +44,25 @@ ParameterSetting parseParameter(const std::string& text) {
   return setting;
 }
 
+// CLI11 names an option group "[Option Group: NAME]" in its messages; the
+// two it gives for a command line that breaks the groups' rules are put in
+// the user's terms.
+std::string plainMessage(const std::string& message) {
+  static const std::regex kGroup(R"(\[Option Group: ([^\]]*)\])");
+  std::smatch match;
+  if (std::regex_match(message, match, std::regex(R"(\[Option Group: (.*)\] excludes (.*))")))
+    return match[2].str() + ": the " + match[1].str() + " options do not apply (see --help)";
+  if (message.rfind("Requires at most 1 options", 0) == 0) {
+    std::string groups;
+    for (auto it = std::sregex_iterator(message.begin(), message.end(), kGroup);
+         it != std::sregex_iterator(); ++it) {
+      groups += (groups.empty() ? "" : " or ") + (*it)[1].str();
+    }
+    return "give " + groups + ", not both (see --help)";
+  }
+  return message;
+}
+
 }  // namespace
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -63,82 +83,87 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       "PLUGIN is a library's path, or a plug-in's name or file name without .so, looked up\n"
       "in the folders of VST_PATH and LXVST_PATH, else in ~/.vst, ~/.lxvst,\n"
       "/usr/local/lib/vst, /usr/lib/vst, /usr/local/lib/lxvst and /usr/lib/lxvst.\n"
-      "TIME is seconds, as in 2, 4.5s or 250ms.\n"
-      "Exit status: 0 rendered, 1 failed while loading or rendering, 2 bad command line.");
+      "TIME is seconds, as in 2, 4.5s or 250ms.");
   app.set_version_flag("--version", std::string("vstrender ") + VSTRENDER_VERSION);
   app.add_option("PLUGIN", options.plugin, "VST 2 plug-in: a library's path or a plug-in's name")
       ->type_name("PLUGIN");
-  auto* output =
-      app.add_option(
-             "-o,--output", options.outputPath,
-             "Output audio file; its extension picks the format (.wav, .aiff, .flac, .ogg, ...)")
-          ->type_name("FILE");
   auto* info =
       app.add_flag("--info", options.info, "Print what a host learns about the plug-in, then exit");
   auto* list = app.add_flag("--list", options.list,
                             "List the plug-ins in the plug-in folders, each loaded in a child "
                             "process as a DAW's scanner does, then exit");
-  auto* preset = app.add_option("--preset", options.presetPath,
-                                "Load a program (.fxp) or bank (.fxb) file before rendering")
-                     ->type_name("FILE");
-  auto* savePreset =
-      app.add_option("--save-preset", options.savePresetPath,
-                     "After rendering, save the current program as a .fxp file, or every "
-                     "program as a bank if FILE ends in .fxb")
-          ->type_name("FILE");
-  auto* input = app.add_option("-i,--input", options.inputPath, "Input audio file, mono or stereo")
-                    ->type_name("FILE");
-  auto* signalOption =
-      app.add_option("--signal", signal,
-                     "Generated input: silence, sine[:HZ], noise or impulses[:TIME]")
-          ->type_name("KIND");
-  auto* channels =
-      app.add_option("--channels", options.channels, "Channels of the generated input (1 or 2)")
-          ->check(CLI::Range(1, 2))
-          ->type_name("N");
-  auto* lengthOption =
-      app.add_option("--length", length,
-                     "Length of the generated input (default: up to the last MIDI event)")
-          ->type_name("TIME");
-  auto* tailOption =
-      app.add_option("--tail", tail, "Time to go on rendering after the input ends (default 0)")
-          ->type_name("TIME");
-  auto* midi =
-      app.add_option("-m,--midi", options.midiPath, "Standard MIDI File (format 0 or 1) to play")
-          ->type_name("FILE");
-  auto* eventOption =
-      app.add_option("-e,--event", events,
-                     "MIDI event TIME:MSG[@CH]; MSG is ccN=V, noteN[=VEL], offN, pcN or bend=V")
-          ->type_name("TIME:MSG");
-  auto* rate = app.add_option("-r,--rate", sampleRate,
-                              "Sample rate in Hz (default: the input file's, else 44100)")
+
+  // The options of a render, which --info and --list do not take.
+  CLI::Option_group* render = app.add_option_group("render");
+  render
+      ->add_option(
+          "-o,--output", options.outputPath,
+          "Output audio file; its extension picks the format (.wav, .aiff, .flac, .ogg, ...)")
+      ->type_name("FILE");
+  render
+      ->add_option("--bits", bits,
+                   "Output samples: 16, 24, 32 (integer, clipped at full scale) "
+                   "or float (default; 24 for FLAC)")
+      ->type_name("BITS");
+  // The input: a file or a generated signal, not both.
+  CLI::Option_group* input = render->add_option_group("input");
+  input->add_option_group("input file (-i)")
+      ->add_option("-i,--input", options.inputPath, "Input audio file, mono or stereo")
+      ->type_name("FILE");
+  CLI::Option_group* generated =
+      input->add_option_group("generated input (--signal, --channels, --length)");
+  generated
+      ->add_option("--signal", signal,
+                   "Generated input: silence, sine[:HZ], noise or impulses[:TIME]")
+      ->type_name("KIND");
+  generated->add_option("--channels", options.channels, "Channels of the generated input (1 or 2)")
+      ->check(CLI::Range(1, 2))
+      ->type_name("N");
+  generated
+      ->add_option("--length", length,
+                   "Length of the generated input (default: up to the last MIDI event)")
+      ->type_name("TIME");
+  input->require_option(0, 1);
+  render->add_option("--tail", tail, "Time to go on rendering after the input ends (default 0)")
+      ->type_name("TIME");
+  render->add_option("-m,--midi", options.midiPath, "Standard MIDI File (format 0 or 1) to play")
+      ->type_name("FILE");
+  render
+      ->add_option("-e,--event", events,
+                   "MIDI event TIME:MSG[@CH]; MSG is ccN=V, noteN[=VEL], offN, pcN or bend=V")
+      ->type_name("TIME:MSG");
+  render
+      ->add_option("-p,--param", parameters,
+                   "Set a parameter, by name or index, to VALUE before rendering, or at TIME "
+                   "(at the first block that starts then or later); repeatable")
+      ->type_name("NAME=VALUE[@TIME]");
+  render->add_option("--program", options.program, "Select this program before rendering")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("N");
+  render
+      ->add_option("--preset", options.presetPath,
+                   "Load a program (.fxp) or bank (.fxb) file before rendering")
+      ->type_name("FILE");
+  render
+      ->add_option("--save-preset", options.savePresetPath,
+                   "After rendering, save the current program as a .fxp file, or every "
+                   "program as a bank if FILE ends in .fxb")
+      ->type_name("FILE");
+  render->excludes(info);
+  render->excludes(list);
+
+  // How the plug-in is set up, for a render and for --info.
+  CLI::Option_group* setup = app.add_option_group("plug-in setup");
+  auto* rate = setup
+                   ->add_option("-r,--rate", sampleRate,
+                                "Sample rate in Hz (default: the input file's, else 44100)")
                    ->check(CLI::Range(kMinSampleRate, kMaxSampleRate))
                    ->type_name("HZ");
   auto* blockSizeOption =
-      app.add_option("-b,--block-size", blockSize, "Frames per process call (default 512)")
+      setup->add_option("-b,--block-size", blockSize, "Frames per process call (default 512)")
           ->check(CLI::Range(1, kMaxBlockSize))
           ->type_name("N");
-  auto* parameterOption =
-      app.add_option("-p,--param", parameters,
-                     "Set a parameter, by name or index, to VALUE before rendering, or at TIME "
-                     "(at the first block that starts then or later); repeatable")
-          ->type_name("NAME=VALUE[@TIME]");
-  auto* bitsOption = app.add_option("--bits", bits,
-                                    "Output samples: 16, 24, 32 (integer, clipped at full scale) "
-                                    "or float (default; 24 for FLAC)")
-                         ->type_name("BITS");
-  auto* program =
-      app.add_option("--program", options.program, "Select this program before rendering")
-          ->check(CLI::NonNegativeNumber)
-          ->type_name("N");
-
-  for (CLI::Option* excluded :
-       {output, info, input, signalOption, channels, lengthOption, tailOption, midi, eventOption,
-        rate, blockSizeOption, parameterOption, program, bitsOption, preset, savePreset}) {
-    list->excludes(excluded);
-  }
-  for (CLI::Option* excluded : {output, preset, savePreset}) info->excludes(excluded);
-  for (CLI::Option* excluded : {signalOption, channels, lengthOption}) input->excludes(excluded);
+  setup->excludes(list);
 
   try {
     app.parse(argc, argv);
@@ -147,7 +172,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       app.exit(e);
       return std::nullopt;
     }
-    throw UsageError(e.what());
+    throw UsageError(plainMessage(e.what()));
   }
 
   if (options.list) {
