@@ -5,8 +5,10 @@
 #include <iostream>
 #include <new>
 
-#include "commands.h"
+#include "info_command.h"
+#include "list_command.h"
 #include "options.h"
+#include "render_command.h"
 #include "user_error.h"
 
 int main(int argc, char** argv) {

@@ -13,6 +13,7 @@
 namespace vstrender {
 
 constexpr int kDefaultBlockSize = 512;
+constexpr double kDefaultSampleRate = 44100.0;
 
 // -p NAME=VALUE[@TIME] or INDEX=VALUE[@TIME].
 struct ParameterSetting {

@@ -1,33 +1,27 @@
-#include "commands.h"
+#include "render_command.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio_file.h"
 #include "frame_time.h"
+#include "messages.h"
 #include "midi_file.h"
-#include "plugin_info.h"
-#include "plugin_list.h"
 #include "plugin_search.h"
+#include "plugin_settings.h"
 #include "preset_io.h"
 #include "progress_bar.h"
+#include "renderer.h"
 #include "signal_generator.h"
 #include "signal_stats.h"
-#include "text.h"
 #include "user_error.h"
 
 namespace vstrender {
 namespace {
-
-constexpr double kDefaultSampleRate = 44100.0;
 
 class FileSink : public AudioSink {
  public:
@@ -42,70 +36,8 @@ class FileSink : public AudioSink {
   SignalStats& stats;
 };
 
-void note(const std::string& text) { std::fprintf(stderr, "vstrender: note: %s\n", text.c_str()); }
-
-// The plug-in's parameter that a setting names: its index in digits, or its
-// name, matched case-insensitively.
-int parameterIndex(Plugin& plugin, const ParameterSetting& setting) {
-  const std::string& wanted = setting.parameter;
-  const int count = plugin.effect().numParams;
-  if (wanted.find_first_not_of("0123456789") == std::string::npos) {
-    const int index = wanted.size() > 6 ? count : std::atoi(wanted.c_str());
-    if (index >= count) {
-      throw UsageError("--param " + setting.text + ": the plug-in has " + std::to_string(count) +
-                       " parameters");
-    }
-    return index;
-  }
-  std::string names;
-  for (int i = 0; i < count; ++i) {
-    const std::string name = plugin.text(effGetParamName, i);
-    if (lowerCase(name) == lowerCase(wanted)) return i;
-    names += (i == 0 ? "" : ", ") + name;
-  }
-  throw UsageError("--param " + setting.text + ": the plug-in has no parameter '" + wanted +
-                   "' (it has " + (names.empty() ? "none" : names) + ")");
-}
-
-// The settings of --param in the plug-in's terms: those without a time,
-// set after any preset, and the automation. Values outside 0 to 1 go to the
-// plug-in as they are (some plug-ins take plain factors); the summary line
-// says so.
-struct ResolvedParameters {
-  std::vector<std::pair<int, float>> initial;
-  std::vector<Automation> automation;
-};
-
-ResolvedParameters resolveParameters(Plugin& plugin, const std::vector<ParameterSetting>& settings,
-                                     std::vector<std::string>& remarks) {
-  ResolvedParameters resolved;
-  std::string outside;
-  for (const ParameterSetting& setting : settings) {
-    const int index = parameterIndex(plugin, setting);
-    if (setting.seconds) {
-      resolved.automation.push_back({index, setting.value, *setting.seconds});
-    } else {
-      resolved.initial.emplace_back(index, setting.value);
-    }
-    if (!(setting.value >= 0.0f && setting.value <= 1.0f)) {
-      outside += (outside.empty() ? "" : ", ") + setting.text;
-    }
-  }
-  if (!outside.empty()) remarks.push_back("parameter values outside 0 to 1 passed on: " + outside);
-  return resolved;
-}
-
-int checkedProgram(const Plugin& plugin, int program) {
-  const int count = plugin.effect().numPrograms;
-  if (program >= count) {
-    throw UsageError("--program " + std::to_string(program) + ": the plug-in has " +
-                     std::to_string(count) + " programs (0 to " + std::to_string(count - 1) + ")");
-  }
-  return program;
-}
-
-}  // namespace
-
+// Plays the prepared plug-in into `outputPath` and prints the summary line
+// to `out`, with the samples clipped and each of `remarks` on it.
 void renderToFile(Plugin& plugin, const Performance& performance, const std::string& outputPath,
                   std::ostream& out, SampleBits bits, const std::vector<std::string>& remarks) {
   const int outputs = plugin.effect().numOutputs;
@@ -140,12 +72,7 @@ void renderToFile(Plugin& plugin, const Performance& performance, const std::str
   out << line << "\n";
 }
 
-void runInfo(const Options& options, std::ostream& out) {
-  Plugin plugin(resolvePlugin(options.plugin, processSearchEnvironment()));
-  plugin.setSampleRate(options.sampleRate.value_or(kDefaultSampleRate));
-  plugin.setBlockSize(options.blockSize.value_or(kDefaultBlockSize));
-  printPluginInfo(plugin, out);
-}
+}  // namespace
 
 void runRender(const Options& options, std::ostream& out) {
   Performance performance;
@@ -202,7 +129,5 @@ void runRender(const Options& options, std::ostream& out) {
   renderToFile(plugin, performance, options.outputPath, out, options.bits, remarks);
   if (!options.savePresetPath.empty()) savePreset(plugin, options.savePresetPath);
 }
-
-void runList(std::ostream& out) { listPlugins(processSearchEnvironment(), out, std::cerr); }
 
 }  // namespace vstrender

@@ -1,0 +1,11 @@
+// What vstrender says on stderr beside its results.
+#pragma once
+
+#include <string>
+
+namespace vstrender {
+
+// "vstrender: note: TEXT", for what a render did that its user should know.
+void note(const std::string& text);
+
+}  // namespace vstrender
