@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <regex>
 
 #include "audio_file.h"
@@ -40,6 +41,8 @@ ParameterSetting parseParameter(const std::string& text) {
   if (value.empty() || *end != '\0' || !std::isfinite(number)) {
     throw UsageError(option + ": value '" + value + "' is not a number");
   }
+  if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max())))
+    throw UsageError(option + ": value '" + value + "' is beyond the range of a float");
   setting.value = static_cast<float>(number);
   return setting;
 }

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "audio_file.h"
+#include "file_access.h"
 #include "frame_time.h"
 #include "messages.h"
 #include "midi_file.h"
@@ -72,17 +74,71 @@ void renderToFile(Plugin& plugin, const Performance& performance, const std::str
   out << line << "\n";
 }
 
+// The events of a MIDI file, refused whole when the last lies past the
+// bound of every render.
+std::vector<TimedMidiEvent> readMidiEvents(const std::string& path) {
+  std::vector<TimedMidiEvent> events = readMidiFile(path).events;
+  if (!events.empty() && events.back().seconds > kMaxSeconds) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6g", events.back().seconds);
+    throw UserError(path + ": its last event, at " + seconds +
+                    " s, is past the 24 hours that a render may last");
+  }
+  return events;
+}
+
+std::shared_ptr<FileSource> openInputFile(const std::string& path) {
+  auto file = std::make_shared<FileSource>(path);
+  const double rate = file->sampleRate();
+  if (rate < kMinSampleRate || rate > kMaxSampleRate) {
+    throw UserError(path + ": its sample rate of " + std::to_string(static_cast<int64_t>(rate)) +
+                    " Hz is outside the " + std::to_string(kMinSampleRate) + " to " +
+                    std::to_string(kMaxSampleRate) + " Hz that vstrender renders at");
+  }
+  return file;
+}
+
+struct NamedFile {
+  std::string what;  // the option that names it, or "the plug-in"
+  std::string path;
+};
+
+// Refuses an output that would write over a file the render reads. A preset
+// saved over the one loaded is allowed: that updates it.
+void refuseWritingOverInputs(const Options& options, const std::string& pluginPath) {
+  std::vector<NamedFile> read = {{"the plug-in", pluginPath}};
+  for (const NamedFile& file :
+       {NamedFile{"--input", options.inputPath}, NamedFile{"--midi", options.midiPath},
+        NamedFile{"--preset", options.presetPath}}) {
+    if (!file.path.empty()) read.push_back(file);
+  }
+  const auto refuse = [&](const NamedFile& written) {
+    for (const NamedFile& file : read) {
+      if (written.path.empty() || !sameFile(written.path, file.path)) continue;
+      if (written.what == "--save-preset" && file.what == "--preset") continue;
+      throw UsageError(written.what + " " + written.path + " is " + file.what +
+                       (file.path == written.path ? "" : " " + file.path) +
+                       "; vstrender never writes over a file that it reads");
+    }
+  };
+  refuse({"--output", options.outputPath});
+  read.push_back({"--output", options.outputPath});
+  refuse({"--save-preset", options.savePresetPath});
+}
+
 }  // namespace
 
 void runRender(const Options& options, std::ostream& out) {
+  const std::string pluginPath = resolvePlugin(options.plugin, processSearchEnvironment());
+  refuseWritingOverInputs(options, pluginPath);
   Performance performance;
-  if (!options.midiPath.empty()) performance.events = readMidiFile(options.midiPath).events;
+  if (!options.midiPath.empty()) performance.events = readMidiEvents(options.midiPath);
   performance.events.insert(performance.events.end(), options.events.begin(), options.events.end());
 
   PluginSetup setup;
   setup.blockSize = options.blockSize.value_or(kDefaultBlockSize);
   if (!options.inputPath.empty()) {
-    auto file = std::make_shared<FileSource>(options.inputPath);
+    auto file = openInputFile(options.inputPath);
     if (options.sampleRate && *options.sampleRate != file->sampleRate()) {
       throw UsageError("--rate " + std::to_string(*options.sampleRate) + ": " + options.inputPath +
                        " is at " + std::to_string(static_cast<int>(file->sampleRate())) +
@@ -113,8 +169,7 @@ void runRender(const Options& options, std::ostream& out) {
   if (performance.frames == 0)
     throw UsageError("nothing to render: the input is empty and --tail is 0");
 
-  Plugin plugin(resolvePlugin(options.plugin, processSearchEnvironment()));
-  const std::string& pluginPath = plugin.library().path();
+  Plugin plugin(pluginPath);
   if (!options.inputPath.empty() && plugin.effect().numInputs == 0) {
     note(pluginPath + " has no audio inputs; " + options.inputPath + " only sets the length");
   }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -25,8 +26,14 @@ std::vector<uint8_t> readWholeFile(const std::string& path, const std::string& k
 
 bool sameFile(const std::string& first, const std::string& second) {
   struct stat a, b;
-  return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
+  if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0)
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  // A file yet to be written is the same as another only by its name.
+  std::error_code error;
+  const std::filesystem::path one = std::filesystem::weakly_canonical(first, error);
+  if (error) return false;
+  const std::filesystem::path two = std::filesystem::weakly_canonical(second, error);
+  return !error && one == two;
 }
 
 }  // namespace vstrender

@@ -32,7 +32,8 @@ auto parseWholeFile(const std::string& path, const std::string& kind, Parse pars
   }
 }
 
-// True when both names reach one existing file, through links or not.
+// True when both names reach one existing file, through links or not, or
+// name the same place for one that does not exist yet.
 bool sameFile(const std::string& first, const std::string& second);
 
 }  // namespace vstrender

@@ -1,6 +1,8 @@
 #include "preset_io.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -24,12 +26,21 @@ PresetFile readPresetFile(const std::string& path) {
 // A plug-in without programs still has the one that it plays, program 0.
 int32_t programCount(const AEffect& effect) { return std::max(effect.numPrograms, 1); }
 
-void checkValueCount(const PresetProgram& program, const AEffect& effect,
-                     const std::string& where) {
+// A program of values that fits the plug-in: no more values than it has
+// parameters, each a finite number.
+void checkValues(const PresetProgram& program, const AEffect& effect, const std::string& where) {
   if (static_cast<int64_t>(program.parameters.size()) > effect.numParams) {
     throw UserError(where + " holds " + std::to_string(program.parameters.size()) +
                     " parameter values, but the plug-in has " + std::to_string(effect.numParams) +
                     " parameters");
+  }
+  for (size_t i = 0; i < program.parameters.size(); ++i) {
+    const float value = program.parameters[i];
+    if (std::isfinite(value)) continue;
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    throw UserError(where + " parameter " + std::to_string(i) + " holds " + text +
+                    ", not a finite value");
   }
 }
 
@@ -43,15 +54,14 @@ void checkFits(const PresetFile& preset, const AEffect& effect, const std::strin
     throw UserError(path + ": holds a " + (isBank(preset.form) ? "bank" : "program") +
                     " chunk, but the plug-in does not take chunks");
   }
-  if (preset.form == PresetForm::kProgramValues)
-    checkValueCount(preset.program, effect, path + ":");
+  if (preset.form == PresetForm::kProgramValues) checkValues(preset.program, effect, path + ":");
   if (preset.form == PresetForm::kBankPrograms) {
     if (static_cast<int64_t>(preset.programs.size()) > programCount(effect)) {
       throw UserError(path + ": holds " + std::to_string(preset.programs.size()) +
                       " programs, but the plug-in has " + std::to_string(effect.numPrograms));
     }
     for (size_t i = 0; i < preset.programs.size(); ++i)
-      checkValueCount(preset.programs[i], effect, path + ": program " + std::to_string(i));
+      checkValues(preset.programs[i], effect, path + ": program " + std::to_string(i));
   }
   if (isBank(preset.form) &&
       (preset.currentProgram < 0 || preset.currentProgram >= programCount(effect))) {

@@ -7,20 +7,25 @@
 namespace vstrender {
 
 void SignalStats::add(const float* const* channels, int frames) {
-  for (size_t c = 0; c < peaks.size(); ++c) {
+  for (size_t c = 0; c < levels.size(); ++c) {
+    Level& level = levels[c];
     for (int i = 0; i < frames; ++i) {
       const double value = static_cast<double>(channels[c][i]);
-      peaks[c] = std::max(peaks[c], std::fabs(value));
-      sumsOfSquares[c] += value * value;
+      if (!std::isfinite(value)) {
+        ++level.nonFinite;
+        continue;
+      }
+      level.peak = std::max(level.peak, std::fabs(value));
+      level.sumOfSquares += value * value;
     }
   }
   frameCount += frames;
 }
 
 double SignalStats::rms(int channel) const {
-  return frameCount == 0 ? 0.0
-                         : std::sqrt(sumsOfSquares[static_cast<size_t>(channel)] /
-                                     static_cast<double>(frameCount));
+  const Level& level = levels[static_cast<size_t>(channel)];
+  const int64_t finite = frameCount - level.nonFinite;
+  return finite == 0 ? 0.0 : std::sqrt(level.sumOfSquares / static_cast<double>(finite));
 }
 
 std::string SignalStats::summary(const std::string& name, double sampleRate) const {
@@ -29,9 +34,12 @@ std::string SignalStats::summary(const std::string& name, double sampleRate) con
                 static_cast<double>(frameCount) / sampleRate, static_cast<long long>(frameCount),
                 sampleRate);
   std::string line = head;
-  for (size_t c = 0; c < peaks.size(); ++c) {
-    line += " | out " + std::to_string(c + 1) + ": peak " + decibelText(peaks[c]) + ", RMS " +
-            decibelText(rms(static_cast<int>(c)));
+  for (size_t c = 0; c < levels.size(); ++c) {
+    const int channel = static_cast<int>(c);
+    line += " | out " + std::to_string(c + 1) + ": peak " + decibelText(peak(channel)) + ", RMS " +
+            decibelText(rms(channel));
+    if (levels[c].nonFinite > 0)
+      line += ", " + std::to_string(levels[c].nonFinite) + " samples NaN or infinite";
   }
   return line;
 }
