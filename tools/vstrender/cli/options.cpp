@@ -15,12 +15,6 @@
 namespace vstrender {
 namespace {
 
-double boundedTime(const std::string& text, const std::string& option) {
-  const double seconds = parseTime(text, option);
-  if (seconds > kMaxSeconds) throw UsageError(option + ": " + text + " is longer than 24 hours");
-  return seconds;
-}
-
 ParameterSetting parseParameter(const std::string& text) {
   const std::string option = "--param " + text;
   const size_t equals = text.rfind('=');
@@ -33,7 +27,7 @@ ParameterSetting parseParameter(const std::string& text) {
   std::string value = text.substr(equals + 1);
   const size_t at = value.find('@');
   if (at != std::string::npos) {
-    setting.seconds = boundedTime(value.substr(at + 1), option);
+    setting.seconds = parseTime(value.substr(at + 1), option);
     value = value.substr(0, at);
   }
   char* end = nullptr;
@@ -190,13 +184,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   }
   if (!bits.empty()) options.bits = parseSampleBits(bits);
   if (!signal.empty()) options.signal = parseSignalOption(signal);
-  if (!length.empty()) options.lengthSeconds = boundedTime(length, "--length");
-  if (!tail.empty()) options.tailSeconds = boundedTime(tail, "--tail");
-  for (const std::string& text : events) {
-    options.events.push_back(parseEventOption(text));
-    if (options.events.back().seconds > kMaxSeconds)
-      throw UsageError("--event " + text + ": later than 24 hours");
-  }
+  if (!length.empty()) options.lengthSeconds = parseTime(length, "--length");
+  if (!tail.empty()) options.tailSeconds = parseTime(tail, "--tail");
+  for (const std::string& text : events) options.events.push_back(parseEventOption(text));
   for (const std::string& text : parameters) options.parameters.push_back(parseParameter(text));
   if (*rate) options.sampleRate = sampleRate;
   if (*blockSizeOption) options.blockSize = blockSize;

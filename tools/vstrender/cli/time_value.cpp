@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frame_time.h"
 #include "user_error.h"
 
 namespace vstrender {
@@ -25,6 +26,8 @@ double parseTime(const std::string& text, const std::string& what) {
     throw UsageError(what + ": '" + text + "' is not a time (use 2, 4.5s or 250ms)");
   }
   if (value < 0.0) throw UsageError(what + ": time '" + text + "' is negative");
+  if (value * scale > kMaxSeconds)
+    throw UsageError(what + ": time '" + text + "' is past 24 hours");
   return value * scale;
 }
 

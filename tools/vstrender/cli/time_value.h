@@ -6,8 +6,8 @@
 
 namespace vstrender {
 
-// Returns the time in seconds; throws UserError naming `what` when the text
-// is not a time or is negative.
+// Returns the time in seconds; throws UsageError naming `what` when the text
+// is not a time, is negative or lies past the 24 hours of any render.
 double parseTime(const std::string& text, const std::string& what);
 
 }  // namespace vstrender

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame_time.h"
+
 namespace vstrender {
 namespace {
 
@@ -24,7 +26,7 @@ SignalSource::SignalSource(const SignalSettings& settings, int channelCount, int
       channels(channelCount),
       length(frameCount),
       rate(sampleRate),
-      impulseInterval(std::max<int64_t>(1, std::llround(settings.intervalSeconds * sampleRate))) {}
+      impulseInterval(std::max<int64_t>(1, framesAt(settings.intervalSeconds, sampleRate))) {}
 
 void SignalSource::read(int, int64_t start, int frames, float* out) const {
   for (int i = 0; i < frames; ++i) out[i] = sample(start + i);
