@@ -1,12 +1,12 @@
 // vstrender: a headless VST 2 host that renders audio and MIDI through a
 // plug-in into an audio file.
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <new>
 
 #include "info_command.h"
 #include "list_command.h"
+#include "messages.h"
 #include "options.h"
 #include "render_command.h"
 #include "user_error.h"
@@ -25,14 +25,12 @@ int main(int argc, char** argv) {
     }
     return 0;
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "vstrender: %s\n", e.what());
+    error(e.what());
     return 2;
-  } catch (const UserError& e) {
-    std::fprintf(stderr, "vstrender: %s\n", e.what());
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "vstrender: out of memory\n");
+    error("out of memory");
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vstrender: %s\n", e.what());
+    error(e.what());
   }
   return 1;
 }

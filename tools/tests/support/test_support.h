@@ -24,6 +24,7 @@ using quarvine::testing::runProcess;
 using quarvine::testing::startProcess;
 using quarvine::testing::TempDir;
 using quarvine::testing::waitForExit;
+using quarvine::testing::waitUntil;
 
 // Runs vstrender with these arguments.
 ProcessResult vstrender(std::vector<std::string> arguments,

@@ -231,6 +231,8 @@ TEST(CommandLineTest, RefusesBadInputWithOneLineAndNoOutputFile) {
        "DIR/out.xyz: unknown output format",
        kBadCommandLine},
       {{probe, "--length", "1", "-o", "DIR/missing/out.wav"}, "DIR/missing/out.wav: cannot write"},
+      {{probe, "--length", "1", "-o", out, "--save-preset", "DIR/missing/out.fxp"},
+       "DIR/missing/out.fxp: cannot write"},
       {{probe, "-i", "DIR/in.wav", "--signal", "noise", "-o", out},
        "give input file (-i) or generated input (--signal, --channels, --length), not both",
        kBadCommandLine},

@@ -1,16 +1,32 @@
 #include "info_command.h"
 
+#include "info_text.h"
 #include "plugin.h"
-#include "plugin_info.h"
+#include "plugin_description.h"
 #include "plugin_search.h"
+#include "renderer.h"
+#include "user_error.h"
 
 namespace vstrender {
 
-void runInfo(const Options& options, std::ostream& out) {
-  Plugin plugin(resolvePlugin(options.plugin, processSearchEnvironment()));
-  plugin.setSampleRate(options.sampleRate.value_or(kDefaultSampleRate));
-  plugin.setBlockSize(options.blockSize.value_or(kDefaultBlockSize));
-  printPluginInfo(plugin, out);
+void runInfo(const Options& options, std::ostream& out, std::chrono::milliseconds timeLimit) {
+  const std::string path = resolvePlugin(options.plugin, processSearchEnvironment());
+  PluginSetup setup;
+  setup.sampleRate = options.sampleRate.value_or(kDefaultSampleRate);
+  setup.blockSize = options.blockSize.value_or(kDefaultBlockSize);
+  const IsolatedResult result = runIsolated(
+      [&] {
+        Plugin plugin(path);
+        preparePlugin(plugin, setup);
+        return infoText(describePlugin(plugin));
+      },
+      timeLimit);
+  if (!result.answer) {
+    // The plug-in's own faults name it already.
+    throw UserError(result.failure.rfind(path + ": ", 0) == 0 ? result.failure
+                                                              : path + ": " + result.failure);
+  }
+  out << *result.answer;
 }
 
 }  // namespace vstrender

@@ -146,6 +146,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                    "After rendering, save the current program as a .fxp file, or every "
                    "program as a bank if FILE ends in .fxb")
       ->type_name("FILE");
+  render->add_flag("--compensate-latency", options.compensateLatency,
+                   "Drop the plug-in's latency from the start of the output and render as much "
+                   "longer, so that the output lines up with the input");
   render->excludes(info);
   render->excludes(list);
 

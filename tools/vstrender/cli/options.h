@@ -44,6 +44,7 @@ struct Options {
   std::vector<ParameterSetting> parameters;  // in command-line order
   int program = -1;
   SampleBits bits = SampleBits::kDefault;
+  bool compensateLatency = false;
 };
 
 // Returns nothing when help or the version was asked for and printed;

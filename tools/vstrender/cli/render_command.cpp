@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "audio_file.h"
+#include "crash_report.h"
 #include "file_access.h"
 #include "frame_time.h"
 #include "messages.h"
@@ -20,6 +22,8 @@
 #include "renderer.h"
 #include "signal_generator.h"
 #include "signal_stats.h"
+#include "temporary_file.h"
+#include "text.h"
 #include "user_error.h"
 
 namespace vstrender {
@@ -70,8 +74,13 @@ void renderToFile(Plugin& plugin, const Performance& performance, const std::str
   if (writer.clippedSamples() > 0) {
     line += " | " + std::to_string(writer.clippedSamples()) + " samples clipped";
   }
+  if (report.latency != 0) {
+    line +=
+        " | latency " + std::to_string(report.latency) + " samples, " +
+        (performance.compensateLatency ? "compensated" : "not compensated (--compensate-latency)");
+  }
   for (const std::string& remark : remarks) line += " | " + remark;
-  out << line << "\n";
+  out << displayText(line) << "\n";
 }
 
 // The events of a MIDI file, refused whole when the last lies past the
@@ -169,6 +178,13 @@ void runRender(const Options& options, std::ostream& out) {
   if (performance.frames == 0)
     throw UsageError("nothing to render: the input is empty and --tail is 0");
 
+  performance.compensateLatency = options.compensateLatency;
+
+  // Made now: a preset that cannot be saved is known before the render.
+  std::optional<TemporaryFile> presetFile;
+  if (!options.savePresetPath.empty()) presetFile.emplace(options.savePresetPath);
+
+  const CrashReport crashReport(pluginPath, "rendering");
   Plugin plugin(pluginPath);
   if (!options.inputPath.empty() && plugin.effect().numInputs == 0) {
     note(pluginPath + " has no audio inputs; " + options.inputPath + " only sets the length");
@@ -182,7 +198,7 @@ void runRender(const Options& options, std::ostream& out) {
   if (!options.presetPath.empty()) loadPreset(plugin, options.presetPath);
   for (const auto& [index, value] : parameters.initial) plugin.setParameter(index, value);
   renderToFile(plugin, performance, options.outputPath, out, options.bits, remarks);
-  if (!options.savePresetPath.empty()) savePreset(plugin, options.savePresetPath);
+  if (presetFile) savePreset(plugin, *presetFile);
 }
 
 }  // namespace vstrender

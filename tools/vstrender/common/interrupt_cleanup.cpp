@@ -14,9 +14,11 @@ constexpr int kSlots = 4;
 
 char pendingPaths[kSlots][PATH_MAX];
 volatile sig_atomic_t armed[kSlots] = {};
+volatile pid_t childGroup = 0;
 
 void onInterrupt(int signalNumber) {
   removePendingFiles();
+  if (childGroup > 0) kill(-childGroup, SIGKILL);
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
@@ -43,6 +45,11 @@ int removeOnInterrupt(const std::string& path) {
     return slot;
   }
   return -1;
+}
+
+void killOnInterrupt(pid_t group) {
+  installHandlers();
+  childGroup = group;
 }
 
 void forgetOnInterrupt(int slot) {

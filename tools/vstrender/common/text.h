@@ -14,6 +14,12 @@ std::string lowerCase(std::string text);
 // number in hex, as in 'VstP' or 0x00001234.
 std::string fourCharText(int32_t code);
 
+// Text from a plug-in, a folder or a file made safe to print: the controls
+// that a terminal takes as commands (C0 but the tab, DEL, and C1 in UTF-8)
+// and bytes that are not UTF-8 appear as \xNN; the rest, UTF-8 included,
+// as it is.
+std::string displayText(const std::string& text);
+
 // A byte's offset in a file, in hex as in 0x1a.
 std::string offsetText(size_t offset);
 

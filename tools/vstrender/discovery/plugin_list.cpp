@@ -1,12 +1,14 @@
 #include "plugin_list.h"
 
+#include "text.h"
+
 namespace vstrender {
 
 int listPlugins(const SearchEnvironment& environment, std::ostream& out, std::ostream& err,
                 std::chrono::milliseconds timeLimit) {
   const std::vector<FoundLibrary> libraries = findLibraries(pluginFolders(environment));
   if (libraries.empty())
-    err << "no plug-in libraries in " << searchedFoldersText(environment) << "\n";
+    err << "no plug-in libraries in " << displayText(searchedFoldersText(environment)) << "\n";
   int listed = 0;
   for (const FoundLibrary& library : libraries) {
     const ScanResult scan = scanLibrary(library.path, timeLimit);

@@ -14,6 +14,6 @@ namespace vstrender {
 // to `err` naming the folders when there is no library at all. Returns the
 // number of plug-ins listed.
 int listPlugins(const SearchEnvironment& environment, std::ostream& out, std::ostream& err,
-                std::chrono::milliseconds timeLimit = kDefaultScanTimeLimit);
+                std::chrono::milliseconds timeLimit = kDefaultIsolationTimeLimit);
 
 }  // namespace vstrender

@@ -1,6 +1,7 @@
 // Learning what a plug-in library is, as a DAW's scanner does: each library
-// is loaded in a child process of its own, so that one that crashes or hangs
-// while loading is reported and skipped instead of taking the scan down.
+// is loaded in a child process of its own (isolated_call.h), so that one that
+// crashes or hangs while loading is reported and skipped instead of taking
+// the scan down.
 #pragma once
 
 #include <chrono>
@@ -9,10 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace vstrender {
+#include "isolated_call.h"
 
-// Ten seconds lets a large plug-in load from a slow disk.
-constexpr std::chrono::milliseconds kDefaultScanTimeLimit{10000};
+namespace vstrender {
 
 struct PluginFacts {
   std::string effectName;
@@ -34,13 +34,13 @@ struct ScanResult {
 };
 
 // Loads `path` in a child process that must answer within `timeLimit`; a
-// child that does not is killed. The child is forked and runs plug-in code,
-// so call this while the process has a single thread.
+// child that does not is killed, with whatever the plug-in started. Call
+// this while the process has a single thread.
 ScanResult scanLibrary(const std::string& path,
-                       std::chrono::milliseconds timeLimit = kDefaultScanTimeLimit);
+                       std::chrono::milliseconds timeLimit = kDefaultIsolationTimeLimit);
 
 // The line of `vstrender --list` for a library: its facts when it loaded,
-// else what happened to it. No newline.
+// else what happened to it, with its texts safe to print. No newline.
 std::string scanResultLine(const ScanResult& result);
 
 }  // namespace vstrender

@@ -53,6 +53,6 @@ bool isPluginPath(const std::string& nameOrPath);
 // name matches no library, saying where it looked, or matches more than one,
 // listing them. `timeLimit` bounds each library's scan for its effect name.
 std::string resolvePlugin(const std::string& nameOrPath, const SearchEnvironment& environment,
-                          std::chrono::milliseconds timeLimit = kDefaultScanTimeLimit);
+                          std::chrono::milliseconds timeLimit = kDefaultIsolationTimeLimit);
 
 }  // namespace vstrender

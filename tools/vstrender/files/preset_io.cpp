@@ -146,7 +146,8 @@ void loadPreset(Plugin& plugin, const std::string& path) {
   }
 }
 
-void savePreset(Plugin& plugin, const std::string& path) {
+void savePreset(Plugin& plugin, TemporaryFile& file) {
+  const std::string& path = file.destination();
   const AEffect& effect = plugin.effect();
   const bool chunks = (effect.flags & effFlagsProgramChunks) != 0;
   PresetFile preset;
@@ -177,7 +178,6 @@ void savePreset(Plugin& plugin, const std::string& path) {
   } else {
     preset.program = currentValues(plugin);
   }
-  TemporaryFile file(path);
   writeAndCommit(file, serializePresetFile(preset));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plugin.h"
+#include "temporary_file.h"
 
 namespace vstrender {
 
@@ -18,8 +19,9 @@ void loadPreset(Plugin& plugin, const std::string& path);
 // Writes the current program as a program file or, when the name ends in
 // ".fxb" (in any case), every program as a bank file that marks the current
 // one: the plug-in's chunk when it keeps its programs in chunks, else
-// parameter values and names. The file appears under its name only once
-// complete. Throws UserError naming the file.
-void savePreset(Plugin& plugin, const std::string& path);
+// parameter values and names. The file, made before the render so that a
+// place that cannot be written is known at once, appears under its name only
+// once complete. Throws UserError naming the file.
+void savePreset(Plugin& plugin, TemporaryFile& file);
 
 }  // namespace vstrender

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "plugin_code.h"
 #include "user_error.h"
 
 namespace vstrender {
@@ -38,7 +39,18 @@ Plugin::~Plugin() {
 }
 
 VstIntPtr Plugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  const InPluginCode call;
   return record->dispatcher(record, opcode, index, value, ptr, opt);
+}
+
+void Plugin::setParameter(int index, float value) {
+  const InPluginCode call;
+  record->setParameter(record, index, value);
+}
+
+float Plugin::parameter(int index) {
+  const InPluginCode call;
+  return record->getParameter(record, index);
 }
 
 std::string Plugin::text(VstInt32 opcode, VstInt32 index, VstIntPtr value) {
@@ -69,6 +81,7 @@ void Plugin::suspend() {
 }
 
 void Plugin::process(float** inputs, float** outputs, int frames) {
+  const InPluginCode call;
   if (record->flags & effFlagsCanReplacing) {
     record->processReplacing(record, inputs, outputs, frames);
     return;

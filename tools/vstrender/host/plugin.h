@@ -34,8 +34,8 @@ class Plugin {
   // As last set, the defaults of a host before that.
   double sampleRate() const { return hostState->sampleRate; }
   int blockSize() const { return hostState->blockSize; }
-  void setParameter(int index, float value) { record->setParameter(record, index, value); }
-  float parameter(int index) { return record->getParameter(record, index); }
+  void setParameter(int index, float value);
+  float parameter(int index);
 
   void resume();
   void suspend();

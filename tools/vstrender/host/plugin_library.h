@@ -27,6 +27,8 @@ class PluginLibrary {
  private:
   using EntryProc = AEffect* (*)(audioMasterCallback);
 
+  void unload();
+
   std::string file;
   void* handle = nullptr;
   EntryProc entry = nullptr;

@@ -77,8 +77,20 @@ RenderReport play(Plugin& plugin, const Performance& performance, AudioSink& sin
   size_t nextChange = 0;
   EventList list;
   plugin.resume();
-  for (int64_t start = 0; start < performance.frames; start += blockSize) {
-    const int frames = static_cast<int>(std::min<int64_t>(blockSize, performance.frames - start));
+  // Many plug-ins set their latency only when resumed.
+  report.latency = effect.initialDelay;
+  int64_t skipped = 0;
+  if (performance.compensateLatency) {
+    if (report.latency < 0) {
+      throw RenderError("the plug-in reports a latency of " + std::to_string(report.latency) +
+                        " samples, which cannot be compensated");
+    }
+    skipped = report.latency;
+  }
+  const int64_t total = framesAfter(performance.frames, skipped);
+  std::vector<const float*> written(static_cast<size_t>(effect.numOutputs));
+  for (int64_t start = 0; start < total; start += blockSize) {
+    const int frames = static_cast<int>(std::min<int64_t>(blockSize, total - start));
 
     while (nextChange < automation.size() && automation[nextChange].frame <= start) {
       plugin.setParameter(automation[nextChange].timed.index, automation[nextChange].timed.value);
@@ -104,8 +116,13 @@ RenderReport play(Plugin& plugin, const Performance& performance, AudioSink& sin
     }
 
     plugin.process(inputs.data(), outputs.data(), frames);
-    sink.write(outputs.data(), frames);
-    if (progress) progress(start + frames, performance.frames);
+    const int first = static_cast<int>(std::clamp<int64_t>(skipped - start, 0, frames));
+    if (first < frames) {
+      for (int i = 0; i < effect.numOutputs; ++i)
+        written[static_cast<size_t>(i)] = outputs[i] + first;
+      sink.write(written.data(), frames - first);
+    }
+    if (progress) progress(start + frames, total);
   }
   plugin.suspend();
   report.eventsPastEnd = static_cast<int64_t>(events.size() - nextEvent);

@@ -44,6 +44,9 @@ struct Performance {
   std::vector<TimedMidiEvent> events;
   std::vector<Automation> automation;
   int64_t frames = 0;  // of output
+  // Plays on for the plug-in's latency, and drops as many frames from the
+  // start of its output: the output lines up with the input.
+  bool compensateLatency = false;
 };
 
 struct RenderReport {
@@ -51,6 +54,7 @@ struct RenderReport {
   int64_t eventsSent = 0;
   int64_t eventsPastEnd = 0;   // events at or after the last frame, not sent
   int64_t changesPastEnd = 0;  // automation after the last block's start, not applied
+  VstInt32 latency = 0;        // samples, as the plug-in gave them once resumed
 };
 
 using ProgressCallback = std::function<void(int64_t framesDone, int64_t totalFrames)>;
@@ -62,7 +66,7 @@ int inputsToPass(int declaredInputs, int sourceChannels);
 
 // Plays a prepared plug-in from resume to suspend at the sample rate and
 // block size it was prepared with. Throws RenderError for a time it cannot
-// place.
+// place, and for a negative latency to compensate.
 RenderReport play(Plugin& plugin, const Performance& performance, AudioSink& sink,
                   const ProgressCallback& progress = nullptr);
 
