@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     if (options->info) {
       runInfo(*options, std::cout);
     } else if (options->list) {
-      runList(std::cout);
+      runList(*options, std::cout);
     } else {
       runRender(*options, std::cout);
     }

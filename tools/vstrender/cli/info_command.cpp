@@ -1,6 +1,8 @@
 #include "info_command.h"
 
+#include "info_json.h"
 #include "info_text.h"
+#include "messages.h"
 #include "plugin.h"
 #include "plugin_description.h"
 #include "plugin_search.h"
@@ -10,7 +12,10 @@
 namespace vstrender {
 
 void runInfo(const Options& options, std::ostream& out, std::chrono::milliseconds timeLimit) {
-  const std::string path = resolvePlugin(options.plugin, processSearchEnvironment());
+  const PluginChoice choice = resolvePlugin(options.plugin, processSearchEnvironment());
+  const std::string& path = choice.path;
+  // The choice's note goes before the answer, which --json keeps alone.
+  if (!choice.note.empty() && !options.json) note(choice.note);
   PluginSetup setup;
   setup.sampleRate = options.sampleRate.value_or(kDefaultSampleRate);
   setup.blockSize = options.blockSize.value_or(kDefaultBlockSize);
@@ -18,7 +23,8 @@ void runInfo(const Options& options, std::ostream& out, std::chrono::millisecond
       [&] {
         Plugin plugin(path);
         preparePlugin(plugin, setup);
-        return infoText(describePlugin(plugin));
+        const PluginDescription description = describePlugin(plugin);
+        return options.json ? infoJson(description) + "\n" : infoText(description);
       },
       timeLimit);
   if (!result.answer) {

@@ -14,4 +14,12 @@ void error(const std::string& text) {
   std::fprintf(stderr, "vstrender: %s\n", displayText(text).c_str());
 }
 
+void Notes::add(const std::string& text) {
+  if (keeping) {
+    texts.push_back(text);
+  } else {
+    note(text);
+  }
+}
+
 }  // namespace vstrender

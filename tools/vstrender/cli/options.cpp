@@ -9,6 +9,7 @@
 #include "audio_file.h"
 #include "event_option.h"
 #include "frame_time.h"
+#include "help_format.h"
 #include "time_value.h"
 #include "user_error.h"
 
@@ -81,6 +82,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       "in the folders of VST_PATH and LXVST_PATH, else in ~/.vst, ~/.lxvst,\n"
       "/usr/local/lib/vst, /usr/lib/vst, /usr/local/lib/lxvst and /usr/lib/lxvst.\n"
       "TIME is seconds, as in 2, 4.5s or 250ms.");
+  app.formatter(std::make_shared<SectionFormatter>());
   app.set_version_flag("--version", std::string("vstrender ") + VSTRENDER_VERSION);
   app.add_option("PLUGIN", options.plugin, "VST 2 plug-in: a library's path or a plug-in's name")
       ->type_name("PLUGIN");
@@ -89,6 +91,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   auto* list = app.add_flag("--list", options.list,
                             "List the plug-ins in the plug-in folders, each loaded in a child "
                             "process as a DAW's scanner does, then exit");
+  app.add_flag("--json", options.json,
+               "Print the list, the plug-in's facts or the render's summary as one JSON "
+               "object on one line, with the notes and skipped libraries in it");
 
   // The options of a render, which --info and --list do not take.
   CLI::Option_group* render = app.add_option_group("render");
@@ -96,59 +101,74 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       ->add_option(
           "-o,--output", options.outputPath,
           "Output audio file; its extension picks the format (.wav, .aiff, .flac, .ogg, ...)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->group("Render");
   render
       ->add_option("--bits", bits,
                    "Output samples: 16, 24, 32 (integer, clipped at full scale) "
                    "or float (default; 24 for FLAC)")
-      ->type_name("BITS");
+      ->type_name("BITS")
+      ->group("Render");
   // The input: a file or a generated signal, not both.
   CLI::Option_group* input = render->add_option_group("input");
   input->add_option_group("input file (-i)")
       ->add_option("-i,--input", options.inputPath, "Input audio file, mono or stereo")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->group("Input, a file or a generated signal");
   CLI::Option_group* generated =
       input->add_option_group("generated input (--signal, --channels, --length)");
   generated
       ->add_option("--signal", signal,
                    "Generated input: silence, sine[:HZ], noise or impulses[:TIME]")
-      ->type_name("KIND");
+      ->type_name("KIND")
+      ->group("Input, a file or a generated signal");
   generated->add_option("--channels", options.channels, "Channels of the generated input (1 or 2)")
       ->check(CLI::Range(1, 2))
-      ->type_name("N");
+      ->type_name("N")
+      ->group("Input, a file or a generated signal");
   generated
       ->add_option("--length", length,
                    "Length of the generated input (default: up to the last MIDI event)")
-      ->type_name("TIME");
+      ->type_name("TIME")
+      ->group("Input, a file or a generated signal");
   input->require_option(0, 1);
   render->add_option("--tail", tail, "Time to go on rendering after the input ends (default 0)")
-      ->type_name("TIME");
+      ->type_name("TIME")
+      ->group("Render");
   render->add_option("-m,--midi", options.midiPath, "Standard MIDI File (format 0 or 1) to play")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->group("Render");
   render
       ->add_option("-e,--event", events,
                    "MIDI event TIME:MSG[@CH]; MSG is ccN=V, noteN[=VEL], offN, pcN or bend=V")
-      ->type_name("TIME:MSG");
+      ->type_name("TIME:MSG")
+      ->group("Render");
   render
       ->add_option("-p,--param", parameters,
                    "Set a parameter, by name or index, to VALUE before rendering, or at TIME "
                    "(at the first block that starts then or later); repeatable")
-      ->type_name("NAME=VALUE[@TIME]");
+      ->type_name("NAME=VALUE[@TIME]")
+      ->group("Render");
   render->add_option("--program", options.program, "Select this program before rendering")
       ->check(CLI::NonNegativeNumber)
-      ->type_name("N");
+      ->type_name("N")
+      ->group("Render");
   render
       ->add_option("--preset", options.presetPath,
                    "Load a program (.fxp) or bank (.fxb) file before rendering")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->group("Render");
   render
       ->add_option("--save-preset", options.savePresetPath,
                    "After rendering, save the current program as a .fxp file, or every "
                    "program as a bank if FILE ends in .fxb")
-      ->type_name("FILE");
-  render->add_flag("--compensate-latency", options.compensateLatency,
-                   "Drop the plug-in's latency from the start of the output and render as much "
-                   "longer, so that the output lines up with the input");
+      ->type_name("FILE")
+      ->group("Render");
+  render
+      ->add_flag("--compensate-latency", options.compensateLatency,
+                 "Drop the plug-in's latency from the start of the output and render as much "
+                 "longer, so that the output lines up with the input")
+      ->group("Render");
   render->excludes(info);
   render->excludes(list);
 
@@ -158,11 +178,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                    ->add_option("-r,--rate", sampleRate,
                                 "Sample rate in Hz (default: the input file's, else 44100)")
                    ->check(CLI::Range(kMinSampleRate, kMaxSampleRate))
-                   ->type_name("HZ");
+                   ->type_name("HZ")
+                   ->group("Plug-in setup");
   auto* blockSizeOption =
       setup->add_option("-b,--block-size", blockSize, "Frames per process call (default 512)")
           ->check(CLI::Range(1, kMaxBlockSize))
-          ->type_name("N");
+          ->type_name("N")
+          ->group("Plug-in setup");
   setup->excludes(list);
 
   try {

@@ -28,6 +28,7 @@ struct Options {
   std::string outputPath;
   bool info = false;
   bool list = false;
+  bool json = false;           // the result as one JSON object, notes and skipped libraries in it
   std::string presetPath;      // loaded before rendering
   std::string savePresetPath;  // written after rendering
 

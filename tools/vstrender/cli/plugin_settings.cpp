@@ -33,10 +33,9 @@ int parameterIndex(Plugin& plugin, const ParameterSetting& setting) {
 
 }  // namespace
 
-ResolvedParameters resolveParameters(Plugin& plugin, const std::vector<ParameterSetting>& settings,
-                                     std::vector<std::string>& remarks) {
+ResolvedParameters resolveParameters(Plugin& plugin,
+                                     const std::vector<ParameterSetting>& settings) {
   ResolvedParameters resolved;
-  std::string outside;
   for (const ParameterSetting& setting : settings) {
     const int index = parameterIndex(plugin, setting);
     if (setting.seconds) {
@@ -44,11 +43,9 @@ ResolvedParameters resolveParameters(Plugin& plugin, const std::vector<Parameter
     } else {
       resolved.initial.emplace_back(index, setting.value);
     }
-    if (!(setting.value >= 0.0f && setting.value <= 1.0f)) {
-      outside += (outside.empty() ? "" : ", ") + setting.text;
-    }
+    if (!(setting.value >= 0.0f && setting.value <= 1.0f))
+      resolved.outsideRange.push_back(setting.text);
   }
-  if (!outside.empty()) remarks.push_back("parameter values outside 0 to 1 passed on: " + outside);
   return resolved;
 }
 

@@ -19,11 +19,10 @@
 #include "plugin_settings.h"
 #include "preset_io.h"
 #include "progress_bar.h"
+#include "render_summary.h"
 #include "renderer.h"
 #include "signal_generator.h"
-#include "signal_stats.h"
 #include "temporary_file.h"
-#include "text.h"
 #include "user_error.h"
 
 namespace vstrender {
@@ -42,45 +41,39 @@ class FileSink : public AudioSink {
   SignalStats& stats;
 };
 
-// Plays the prepared plug-in into `outputPath` and prints the summary line
-// to `out`, with the samples clipped and each of `remarks` on it.
-void renderToFile(Plugin& plugin, const Performance& performance, const std::string& outputPath,
-                  std::ostream& out, SampleBits bits, const std::vector<std::string>& remarks) {
+// Plays the prepared plug-in into the output file.
+RenderOutcome renderToFile(Plugin& plugin, const Performance& performance, const Options& options,
+                           Notes& notes) {
   const int outputs = plugin.effect().numOutputs;
   if (outputs <= 0)
     throw UserError(plugin.library().path() + ": the plug-in has no audio outputs to render");
   OutputSettings settings;
-  settings.bits = bits;
+  settings.bits = options.bits;
   settings.expectedFrames = performance.frames;
-  AudioFileWriter writer(outputPath, outputs, plugin.sampleRate(), settings);
-  SignalStats stats(outputs);
-  FileSink sink(writer, stats);
+  AudioFileWriter writer(options.outputPath, outputs, plugin.sampleRate(), settings);
+  RenderOutcome outcome;
+  outcome.output = options.outputPath;
+  outcome.sampleRate = plugin.sampleRate();
+  outcome.levels = SignalStats(outputs);
+  FileSink sink(writer, outcome.levels);
   ProgressBar bar(isatty(STDERR_FILENO) != 0);
-  const RenderReport report = play(
-      plugin, performance, sink, [&bar](int64_t done, int64_t total) { bar.update(done, total); });
+  outcome.report = play(plugin, performance, sink,
+                        [&bar](int64_t done, int64_t total) { bar.update(done, total); });
   bar.finish();
   writer.commit();
-  if (report.eventsPastEnd > 0) {
-    note(std::to_string(report.eventsPastEnd) +
-         " MIDI events at or after the end of the render were not sent" +
-         " (--tail renders longer)");
+  outcome.clippedSamples = writer.clippedSamples();
+  outcome.latencyCompensated = performance.compensateLatency;
+  if (outcome.report.eventsPastEnd > 0) {
+    notes.add(std::to_string(outcome.report.eventsPastEnd) +
+              " MIDI events at or after the end of the render were not sent" +
+              " (--tail renders longer)");
   }
-  if (report.changesPastEnd > 0) {
-    note(std::to_string(report.changesPastEnd) +
-         " parameter changes after the start of the last block were not applied" +
-         " (--tail renders longer)");
+  if (outcome.report.changesPastEnd > 0) {
+    notes.add(std::to_string(outcome.report.changesPastEnd) +
+              " parameter changes after the start of the last block were not applied" +
+              " (--tail renders longer)");
   }
-  std::string line = stats.summary(outputPath, plugin.sampleRate());
-  if (writer.clippedSamples() > 0) {
-    line += " | " + std::to_string(writer.clippedSamples()) + " samples clipped";
-  }
-  if (report.latency != 0) {
-    line +=
-        " | latency " + std::to_string(report.latency) + " samples, " +
-        (performance.compensateLatency ? "compensated" : "not compensated (--compensate-latency)");
-  }
-  for (const std::string& remark : remarks) line += " | " + remark;
-  out << displayText(line) << "\n";
+  return outcome;
 }
 
 // The events of a MIDI file, refused whole when the last lies past the
@@ -135,17 +128,11 @@ void refuseWritingOverInputs(const Options& options, const std::string& pluginPa
   refuse({"--save-preset", options.savePresetPath});
 }
 
-}  // namespace
-
-void runRender(const Options& options, std::ostream& out) {
-  const std::string pluginPath = resolvePlugin(options.plugin, processSearchEnvironment());
-  refuseWritingOverInputs(options, pluginPath);
-  Performance performance;
-  if (!options.midiPath.empty()) performance.events = readMidiEvents(options.midiPath);
-  performance.events.insert(performance.events.end(), options.events.begin(), options.events.end());
-
-  PluginSetup setup;
-  setup.blockSize = options.blockSize.value_or(kDefaultBlockSize);
+// The input: the file, or a signal as long as --length, else up to and
+// including the last event.
+std::shared_ptr<const InputSource> makeInput(const Options& options,
+                                             const std::vector<TimedMidiEvent>& events,
+                                             PluginSetup& setup) {
   if (!options.inputPath.empty()) {
     auto file = openInputFile(options.inputPath);
     if (options.sampleRate && *options.sampleRate != file->sampleRate()) {
@@ -154,51 +141,87 @@ void runRender(const Options& options, std::ostream& out) {
                        " Hz and vstrender does not resample");
     }
     setup.sampleRate = file->sampleRate();
-    performance.input = std::move(file);
-  } else {
-    setup.sampleRate = options.sampleRate.value_or(kDefaultSampleRate);
-    int64_t frames = 0;
-    if (options.lengthSeconds) {
-      frames = framesAt(*options.lengthSeconds, setup.sampleRate);
-    } else if (!performance.events.empty()) {
-      const auto last =
-          std::max_element(performance.events.begin(), performance.events.end(),
-                           [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
-      // Up to and including the last event.
-      frames = framesAfter(framesAt(last->seconds, setup.sampleRate), 1);
-    } else {
-      throw UsageError(
-          "--length: give the length of the input, or an input file, or MIDI events to end at");
-    }
-    performance.input = std::make_shared<SignalSource>(options.signal.value_or(SignalSettings{}),
-                                                       options.channels, frames, setup.sampleRate);
+    return file;
   }
+  setup.sampleRate = options.sampleRate.value_or(kDefaultSampleRate);
+  int64_t frames = 0;
+  if (options.lengthSeconds) {
+    frames = framesAt(*options.lengthSeconds, setup.sampleRate);
+  } else if (!events.empty()) {
+    const auto last =
+        std::max_element(events.begin(), events.end(),
+                         [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+    frames = framesAfter(framesAt(last->seconds, setup.sampleRate), 1);
+  } else {
+    throw UsageError(
+        "--length: give the length of the input, or an input file, or MIDI events to end at");
+  }
+  return std::make_shared<SignalSource>(options.signal.value_or(SignalSettings{}), options.channels,
+                                        frames, setup.sampleRate);
+}
+
+// Says where the input goes when it is not one channel to each input or
+// one to all of them.
+void noteInputMapping(const Options& options, const Plugin& plugin, int sourceChannels,
+                      Notes& notes) {
+  const std::string input = options.inputPath.empty() ? "the generated input" : options.inputPath;
+  const std::string path = plugin.library().path();
+  const int declared = plugin.effect().numInputs;
+  if (declared == 0) {
+    if (!options.inputPath.empty())
+      notes.add(path + " has no audio inputs; " + input + " only sets the length");
+    return;
+  }
+  if (sourceChannels == 2 && declared == 1) {
+    notes.add(path + " declares 1 audio input: " + input +
+              "'s left channel goes to it, and its right to a second input offered through "
+              "effConnectInput, which a plug-in that does not take it never hears");
+  } else if (sourceChannels == 2 && declared > 2) {
+    notes.add(input + "'s two channels go to inputs 1 and 2 of " + path + "; inputs 3 to " +
+              std::to_string(declared) + " get silence");
+  }
+}
+
+}  // namespace
+
+void runRender(const Options& options, std::ostream& out) {
+  Notes notes(options.json);
+  const PluginChoice choice = resolvePlugin(options.plugin, processSearchEnvironment());
+  if (!choice.note.empty()) notes.add(choice.note);
+  const std::string& pluginPath = choice.path;
+  refuseWritingOverInputs(options, pluginPath);
+
+  Performance performance;
+  if (!options.midiPath.empty()) performance.events = readMidiEvents(options.midiPath);
+  performance.events.insert(performance.events.end(), options.events.begin(), options.events.end());
+  PluginSetup setup;
+  setup.blockSize = options.blockSize.value_or(kDefaultBlockSize);
+  performance.input = makeInput(options, performance.events, setup);
   performance.frames =
       framesAfter(performance.input->frameCount(), framesAt(options.tailSeconds, setup.sampleRate));
   if (performance.frames == 0)
     throw UsageError("nothing to render: the input is empty and --tail is 0");
-
   performance.compensateLatency = options.compensateLatency;
-
   // Made now: a preset that cannot be saved is known before the render.
   std::optional<TemporaryFile> presetFile;
   if (!options.savePresetPath.empty()) presetFile.emplace(options.savePresetPath);
 
   const CrashReport crashReport(pluginPath, "rendering");
   Plugin plugin(pluginPath);
-  if (!options.inputPath.empty() && plugin.effect().numInputs == 0) {
-    note(pluginPath + " has no audio inputs; " + options.inputPath + " only sets the length");
-  }
+  noteInputMapping(options, plugin, performance.input->channelCount(), notes);
   setup.program = checkedProgram(plugin, options.program);
-  std::vector<std::string> remarks;
-  const ResolvedParameters parameters = resolveParameters(plugin, options.parameters, remarks);
+  const ResolvedParameters parameters = resolveParameters(plugin, options.parameters);
   performance.automation = parameters.automation;
 
   preparePlugin(plugin, setup);
   if (!options.presetPath.empty()) loadPreset(plugin, options.presetPath);
   for (const auto& [index, value] : parameters.initial) plugin.setParameter(index, value);
-  renderToFile(plugin, performance, options.outputPath, out, options.bits, remarks);
+  RenderOutcome outcome = renderToFile(plugin, performance, options, notes);
   if (presetFile) savePreset(plugin, *presetFile);
+
+  outcome.valuesOutsideRange = parameters.outsideRange;
+  outcome.notes = notes.kept();
+  out << (options.json ? summaryJson(outcome) : summaryText(outcome)) << "\n";
 }
 
 }  // namespace vstrender

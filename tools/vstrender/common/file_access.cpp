@@ -24,6 +24,13 @@ std::vector<uint8_t> readWholeFile(const std::string& path, const std::string& k
   return bytes;
 }
 
+void requireWritableName(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    throw UsageError(path + ": is a folder; give the name of a file to write");
+  }
+}
+
 bool sameFile(const std::string& first, const std::string& second) {
   struct stat a, b;
   if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0)

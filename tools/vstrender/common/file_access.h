@@ -32,6 +32,9 @@ auto parseWholeFile(const std::string& path, const std::string& kind, Parse pars
   }
 }
 
+// Throws UsageError when the name of a file to be written is a folder's.
+void requireWritableName(const std::string& path);
+
 // True when both names reach one existing file, through links or not, or
 // name the same place for one that does not exist yet.
 bool sameFile(const std::string& first, const std::string& second);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "file_access.h"
 #include "interrupt_cleanup.h"
 #include "user_error.h"
 
@@ -14,6 +15,7 @@ namespace vstrender {
 
 TemporaryFile::TemporaryFile(const std::string& target)
     : finalPath(target), temporaryPath(target + ".part-" + std::to_string(getpid())) {
+  requireWritableName(finalPath);
   // Registered first: an interrupt between creating and registering would
   // leave the file behind.
   cleanupSlot = removeOnInterrupt(temporaryPath);

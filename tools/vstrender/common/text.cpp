@@ -84,6 +84,60 @@ std::string displayText(const std::string& text) {
   return shown;
 }
 
+std::vector<uint32_t> codePoints(const std::string& text) {
+  constexpr uint32_t kReplacement = 0xFFFD;
+  std::vector<uint32_t> codes;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = sequenceLength(text, at);
+    if (length == 0) {
+      codes.push_back(kReplacement);
+      ++at;
+      continue;
+    }
+    const auto lead = static_cast<unsigned char>(text[at]);
+    uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t i = 1; i < length; ++i)
+      code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
+    codes.push_back(code);
+    at += length;
+  }
+  return codes;
+}
+
+std::string utf8(uint32_t code) {
+  std::string bytes;
+  if (code < 0x80) {
+    bytes += static_cast<char>(code);
+  } else if (code < 0x800) {
+    bytes += static_cast<char>(0xC0 | (code >> 6));
+    bytes += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    bytes += static_cast<char>(0xE0 | (code >> 12));
+    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | (code >> 18));
+    bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return bytes;
+}
+
+size_t editDistance(const std::string& first, const std::string& second) {
+  std::vector<size_t> previous(second.size() + 1), current(second.size() + 1);
+  for (size_t j = 0; j <= second.size(); ++j) previous[j] = j;
+  for (size_t i = 1; i <= first.size(); ++i) {
+    current[0] = i;
+    for (size_t j = 1; j <= second.size(); ++j) {
+      const size_t substitution = previous[j - 1] + (first[i - 1] == second[j - 1] ? 0 : 1);
+      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
+    }
+    std::swap(previous, current);
+  }
+  return previous[second.size()];
+}
+
 std::string offsetText(size_t offset) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%zx", offset);

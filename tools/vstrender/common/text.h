@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vstrender {
 
@@ -19,6 +20,17 @@ std::string fourCharText(int32_t code);
 // and bytes that are not UTF-8 appear as \xNN; the rest, UTF-8 included,
 // as it is.
 std::string displayText(const std::string& text);
+
+// The code points of UTF-8 text; a byte that is not part of a well-formed
+// sequence is U+FFFD.
+std::vector<uint32_t> codePoints(const std::string& text);
+
+// A code point in UTF-8.
+std::string utf8(uint32_t code);
+
+// The edits (insertions, deletions, substitutions of a byte) that turn one
+// text into the other.
+size_t editDistance(const std::string& first, const std::string& second);
 
 // A byte's offset in a file, in hex as in 0x1a.
 std::string offsetText(size_t offset);

@@ -4,17 +4,26 @@
 
 namespace vstrender {
 
+void scanInstalledPlugins(const SearchEnvironment& environment,
+                          const std::function<void(const ScanResult&)>& found,
+                          std::chrono::milliseconds timeLimit) {
+  for (const FoundLibrary& library : findLibraries(pluginFolders(environment)))
+    found(scanLibrary(library.path, timeLimit));
+}
+
 int listPlugins(const SearchEnvironment& environment, std::ostream& out, std::ostream& err,
                 std::chrono::milliseconds timeLimit) {
-  const std::vector<FoundLibrary> libraries = findLibraries(pluginFolders(environment));
-  if (libraries.empty())
-    err << "no plug-in libraries in " << displayText(searchedFoldersText(environment)) << "\n";
   int listed = 0;
-  for (const FoundLibrary& library : libraries) {
-    const ScanResult scan = scanLibrary(library.path, timeLimit);
-    (scan.facts ? out : err) << scanResultLine(scan) << "\n";
-    if (scan.facts) ++listed;
-  }
+  int skipped = 0;
+  scanInstalledPlugins(
+      environment,
+      [&](const ScanResult& scan) {
+        (scan.facts ? out : err) << scanResultLine(scan) << "\n";
+        ++(scan.facts ? listed : skipped);
+      },
+      timeLimit);
+  if (listed + skipped == 0)
+    err << "no plug-in libraries in " << displayText(searchedFoldersText(environment)) << "\n";
   return listed;
 }
 

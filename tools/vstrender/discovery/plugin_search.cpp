@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include "file_access.h"
 #include "text.h"
 #include "user_error.h"
 
@@ -51,10 +52,40 @@ std::string nameKey(const std::string& name) {
   return lowerCase(name.substr(first, name.find_last_not_of(" \t") - first + 1));
 }
 
-std::string fileNameKey(const std::string& path) {
+// The file name without its folder and ".so".
+std::string fileStem(const std::string& path) {
   std::string name = path.substr(path.rfind('/') + 1);
   name.resize(name.size() - std::char_traits<char>::length(kLibrarySuffix));
-  return nameKey(name);
+  return name;
+}
+
+std::string fileNameKey(const std::string& path) { return nameKey(fileStem(path)); }
+
+bool allSameBytes(const std::vector<std::string>& paths) {
+  const std::vector<uint8_t> first = readWholeFile(paths.front(), "plug-in");
+  return std::all_of(paths.begin() + 1, paths.end(), [&first](const std::string& path) {
+    return readWholeFile(path, "plug-in") == first;
+  });
+}
+
+// The name a mistyped `key` most likely meant: one within a third of its
+// length in edits, or one that holds it or that it holds.
+std::optional<std::string> nearestName(const std::string& key,
+                                       const std::vector<std::string>& names) {
+  std::optional<std::string> nearest;
+  size_t best = std::max<size_t>(1, key.size() / 3) + 1;
+  for (const std::string& name : names) {
+    const std::string other = nameKey(name);
+    if (other.empty()) continue;
+    const bool contains = key.size() >= 3 && (other.find(key) != std::string::npos ||
+                                              key.find(other) != std::string::npos);
+    const size_t distance = contains ? 0 : editDistance(key, other);
+    if (distance < best) {
+      best = distance;
+      nearest = name;
+    }
+  }
+  return nearest;
 }
 
 class LibraryWalk {
@@ -157,39 +188,56 @@ bool isPluginPath(const std::string& nameOrPath) {
   return nameOrPath.find('/') != std::string::npos || endsWith(nameOrPath, kLibrarySuffix);
 }
 
-std::string resolvePlugin(const std::string& nameOrPath, const SearchEnvironment& environment,
-                          std::chrono::milliseconds timeLimit) {
-  if (isPluginPath(nameOrPath)) return nameOrPath;
+PluginChoice resolvePlugin(const std::string& nameOrPath, const SearchEnvironment& environment,
+                           std::chrono::milliseconds timeLimit) {
+  if (isPluginPath(nameOrPath)) return {nameOrPath, ""};
   const std::string key = nameKey(nameOrPath);
   const std::vector<FoundLibrary> libraries = findLibraries(pluginFolders(environment));
 
   std::vector<std::string> candidates;
+  std::vector<std::string> knownNames;
   for (const FoundLibrary& library : libraries) {
     if (const std::optional<std::string> path = pathNamed(library, key))
       candidates.push_back(*path);
+    knownNames.push_back(fileStem(library.path));
+    for (const std::string& alias : library.aliases) knownNames.push_back(fileStem(alias));
   }
-  int unreadable = 0;
+  std::vector<std::string> unloadable;
   if (candidates.empty()) {
     for (const FoundLibrary& library : libraries) {
       const ScanResult scan = scanLibrary(library.path, timeLimit);
       if (!scan.facts) {
-        ++unreadable;
+        unloadable.push_back(library.path + " (" + scan.failure + ")");
       } else if (nameKey(scan.facts->effectName) == key) {
         candidates.push_back(library.path);
+      } else {
+        knownNames.push_back(scan.facts->effectName);
       }
     }
   }
 
-  if (candidates.size() == 1) return candidates.front();
   const std::string quotedName = "\"" + nameOrPath + "\"";
+  if (candidates.size() == 1) return {candidates.front(), ""};
   if (candidates.size() > 1) {
+    // The same library installed twice, per user and for the system, is
+    // one plug-in: hosts take the first in their search order.
+    if (allSameBytes(candidates)) {
+      const std::vector<std::string> others(candidates.begin() + 1, candidates.end());
+      return {candidates.front(), quotedName + " is installed " +
+                                      std::to_string(candidates.size()) +
+                                      " times, the same file each time; using " +
+                                      candidates.front() + " (also at " + joined(others) + ")"};
+    }
     throw UserError(quotedName + " could mean any of " + joined(candidates) +
                     "; give the path of the one you want");
   }
   std::string message =
       "no plug-in named " + quotedName + " in " + searchedFoldersText(environment);
-  if (unreadable > 0) {
-    message += "; " + std::to_string(unreadable) + " of the libraries there could not be loaded";
+  if (const std::optional<std::string> near = nearestName(key, knownNames))
+    message += "; did you mean \"" + *near + "\"?";
+  if (!unloadable.empty()) {
+    message += "; " + std::to_string(unloadable.size()) +
+               " of the libraries there could not be loaded: " + joined(unloadable);
   }
   throw UserError(message);
 }

@@ -49,10 +49,18 @@ std::vector<FoundLibrary> findLibraries(const std::vector<std::string>& folders)
 
 bool isPluginPath(const std::string& nameOrPath);
 
-// The path of the library that `nameOrPath` means. Throws UserError when a
-// name matches no library, saying where it looked, or matches more than one,
-// listing them. `timeLimit` bounds each library's scan for its effect name.
-std::string resolvePlugin(const std::string& nameOrPath, const SearchEnvironment& environment,
-                          std::chrono::milliseconds timeLimit = kDefaultIsolationTimeLimit);
+struct PluginChoice {
+  std::string path;
+  std::string note;  // what the user should know of the choice, or empty
+};
+
+// The path of the library that `nameOrPath` means. A name that matches
+// copies of one file, byte for byte, means the first in search order, and
+// the note says so. Throws UserError when a name matches no library, saying
+// where it looked, the nearest name there and the libraries that could not
+// be loaded, or matches different libraries, listing them. `timeLimit`
+// bounds each library's scan for its effect name.
+PluginChoice resolvePlugin(const std::string& nameOrPath, const SearchEnvironment& environment,
+                           std::chrono::milliseconds timeLimit = kDefaultIsolationTimeLimit);
 
 }  // namespace vstrender

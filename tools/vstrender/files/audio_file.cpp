@@ -35,6 +35,8 @@ bool logShowsTruncatedData(const std::string& log) {
   return false;
 }
 
+constexpr const char* kFormatChoices = " (use .wav, .aiff, .caf, .au, .w64, .flac or .ogg)";
+
 int subtypeFor(SampleBits bits) {
   switch (bits) {
     case SampleBits::k16:
@@ -75,7 +77,11 @@ SampleBits parseSampleBits(const std::string& text) {
 }
 
 int outputFormat(const std::string& path, int channels, const OutputSettings& settings) {
+  requireWritableName(path);
   const std::string extension = lowerExtension(path);
+  if (extension.empty()) {
+    throw UsageError(path + ": no extension to choose the format by" + kFormatChoices);
+  }
   const SampleBits bits = settings.bits;
   if (extension == "flac") {
     if (bits == SampleBits::k32 || bits == SampleBits::kFloat) {
@@ -100,8 +106,7 @@ int outputFormat(const std::string& path, int channels, const OutputSettings& se
   if (extension == "caf") return SF_FORMAT_CAF | subtype;
   if (extension == "au") return SF_FORMAT_AU | subtype;
   if (extension == "w64") return SF_FORMAT_W64 | subtype;
-  throw UsageError(path + ": unknown output format '." + extension +
-                   "' (use .wav, .aiff, .caf, .au, .w64, .flac or .ogg)");
+  throw UsageError(path + ": unknown output format '." + extension + "'" + kFormatChoices);
 }
 
 FileSource::FileSource(const std::string& path) : filePath(path) {

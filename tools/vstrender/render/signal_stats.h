@@ -15,6 +15,7 @@ class SignalStats {
 
   void add(const float* const* channels, int frames);
 
+  int channels() const { return static_cast<int>(levels.size()); }
   int64_t frames() const { return frameCount; }
   // Of the finite samples.
   double peak(int channel) const { return levels[static_cast<size_t>(channel)].peak; }
