@@ -18,7 +18,7 @@ constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SI
 constexpr size_t kFaultCount = std::size(kFaults);
 // A plug-in that overflows its stack leaves none for the handler: it runs
 // on a stack of its own.
-constexpr size_t kHandlerStackSize = 64 * 1024;
+constexpr size_t kHandlerStackSize = size_t{64} * 1024;
 
 // Written before the handlers are installed and only read by them.
 std::string messageStart;
