@@ -13,6 +13,7 @@
 #include "audio_file.h"
 #include "info_command.h"
 #include "test_support.h"
+#include "text.h"
 #include "user_error.h"
 
 namespace vstrender {
@@ -59,18 +60,13 @@ TEST(HostilePluginsTest, AProcessThePlugInStartsEndsWithTheScan) {
   }
 }
 
-// No byte that a terminal takes as a command: C0 controls but the line
-// break, DEL, and the C1 controls, raw or as UTF-8.
+// No character that a terminal takes as a command: C0 controls but the line
+// break, DEL and the C1 controls; and no byte that is not UTF-8, which some
+// terminals take as C1.
 void expectNoControls(const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool c1 =
-        (c >= 0x80 && c <= 0x9F) && !(i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0xC3);
-    if ((c < 0x20 && c != '\n') || c == 0x7F || c1 ||
-        (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)) {
-      ADD_FAILURE() << "control byte 0x" << std::hex << static_cast<int>(c) << " at " << std::dec
-                    << i << " in\n"
-                    << text;
+  for (const uint32_t code : codePoints(text)) {
+    if ((code < 0x20 && code != '\n') || (code >= 0x7F && code <= 0x9F) || code == 0xFFFD) {
+      ADD_FAILURE() << "control U+" << std::hex << code << " in\n" << text;
       return;
     }
   }
