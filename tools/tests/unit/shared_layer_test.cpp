@@ -49,5 +49,24 @@ TEST(TextTest, FourCharacterCodesInQuotesWhenPrintableElseInHex) {
   for (const auto& [code, text] : cases) EXPECT_EQ(fourCharText(code), text);
 }
 
+TEST(TextTest, DisplayTextEscapesWhatATerminalWouldObey) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Plain name", "Plain name"},
+      {"Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8", "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8"},
+      {"tab\tkept", "tab\tkept"},
+      {"line\nbreak", "line\\x0Abreak"},
+      {"\x1b[2Jclear", "\\x1B[2Jclear"},
+      {"del\x7f", "del\\x7F"},
+      {"csi\xc2\x9b"
+       "31m",
+       "csi\\xC2\\x9B31m"},
+      {"nbsp\xc2\xa0ok", "nbsp\xc2\xa0ok"},
+      {"raw\x9b", "raw\\x9B"},
+      {"cut\xe2\x82", "cut\\xE2\\x82"},
+      {"overlong\xc0\xaf", "overlong\\xC0\\xAF"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(displayText(text), shown);
+}
+
 }  // namespace
 }  // namespace vstrender
