@@ -16,6 +16,14 @@
 namespace vstrender {
 namespace {
 
+SampleBits parseSampleBits(const std::string& text) {
+  if (text == "16") return SampleBits::k16;
+  if (text == "24") return SampleBits::k24;
+  if (text == "32") return SampleBits::k32;
+  if (text == "float") return SampleBits::kFloat;
+  throw UsageError("--bits " + text + ": expected 16, 24, 32 or float");
+}
+
 ParameterSetting parseParameter(const std::string& text) {
   const std::string option = "--param " + text;
   const size_t equals = text.rfind('=');

@@ -68,14 +68,6 @@ bool isInteger(int format) {
 
 }  // namespace
 
-SampleBits parseSampleBits(const std::string& text) {
-  if (text == "16") return SampleBits::k16;
-  if (text == "24") return SampleBits::k24;
-  if (text == "32") return SampleBits::k32;
-  if (text == "float") return SampleBits::kFloat;
-  throw UsageError("--bits " + text + ": expected 16, 24, 32 or float");
-}
-
 int outputFormat(const std::string& path, int channels, const OutputSettings& settings) {
   requireWritableName(path);
   const std::string extension = lowerExtension(path);

@@ -18,9 +18,6 @@ namespace vstrender {
 // FLAC (24-bit integers) and Ogg (Vorbis, which has no sample size).
 enum class SampleBits { kDefault, k16, k24, k32, kFloat };
 
-// Throws UserError naming --bits.
-SampleBits parseSampleBits(const std::string& text);
-
 // A plain WAV file's sizes are 32-bit: past this many bytes of samples it is
 // written as RF64.
 constexpr uint64_t kWavDataLimit = 0xFFFFFFFFull - 4096;
