@@ -35,11 +35,12 @@ function(quarvine_install_folder kind result)
 endfunction()
 
 # Installs `path` as `kind`, then strips `stripped`, a file inside the
-# installed item or "." for the item itself, when the build strips.
+# installed item or "." for the item itself, when the build strips or the
+# install was asked to (--strip).
 function(quarvine_install_item kind path stripped)
   quarvine_install_folder(${kind} folder)
   file(INSTALL "${path}" DESTINATION "${folder}" USE_SOURCE_PERMISSIONS)
-  if(NOT stripped OR NOT QUARVINE_STRIP)
+  if(NOT stripped OR NOT QUARVINE_STRIP OR NOT (QUARVINE_STRIP_ALWAYS OR CMAKE_INSTALL_DO_STRIP))
     return()
   endif()
   get_filename_component(name "${path}" NAME)

@@ -10,7 +10,8 @@
 #   text      -                               -                       PREFIX
 #
 # A build for Windows installs the folder that its zip holds, never a Linux
-# one. Every build but Debug strips the libraries and programs it installs.
+# one. Every build but Debug strips the libraries and programs it installs,
+# and a Debug build too when asked (cmake --install --strip).
 
 # The per-user prefix stands in the cache as "~/.local" (a string: CMake
 # would expand a path's ~ at once), and means the .local of whoever
@@ -32,9 +33,9 @@ set(QUARVINE_VST_DIR "" CACHE PATH
   "Folder for the plug-in (default: ~/.vst for the per-user prefix, PREFIX/lib/vst otherwise)")
 
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-  set(quarvine_strip "")
+  set(quarvine_strip_always OFF)
 else()
-  set(quarvine_strip "${CMAKE_STRIP}")
+  set(quarvine_strip_always ON)
 endif()
 
 # quarvine_install(KIND PATH [STRIP] [STRIP_INSIDE FILE]): installs PATH (a
@@ -50,7 +51,8 @@ function(quarvine_install kind path)
     set(QUARVINE_WINDOWS \"${WIN32}\")
     set(QUARVINE_USER_PREFIX \"${QUARVINE_USER_PREFIX}\")
     set(QUARVINE_VST_DIR \"${QUARVINE_VST_DIR}\")
-    set(QUARVINE_STRIP \"${quarvine_strip}\")
+    set(QUARVINE_STRIP \"${CMAKE_STRIP}\")
+    set(QUARVINE_STRIP_ALWAYS \"${quarvine_strip_always}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/install_destination.cmake\")
     quarvine_install_item(\"${kind}\" \"${path}\" \"${stripped}\")
   ")
