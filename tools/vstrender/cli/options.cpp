@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <regex>
 
 #include "audio_file.h"
 #include "event_option.h"
@@ -54,15 +53,21 @@ ParameterSetting parseParameter(const std::string& text) {
 // two it gives for a command line that breaks the groups' rules are put in
 // the user's terms.
 std::string plainMessage(const std::string& message) {
-  static const std::regex kGroup(R"(\[Option Group: ([^\]]*)\])");
-  std::smatch match;
-  if (std::regex_match(message, match, std::regex(R"(\[Option Group: (.*)\] excludes (.*))")))
-    return match[2].str() + ": the " + match[1].str() + " options do not apply (see --help)";
+  const std::string groupStart = "[Option Group: ";
+  const std::string excludes = "] excludes ";
+  const size_t close = message.find(excludes);
+  if (message.rfind(groupStart, 0) == 0 && close != std::string::npos) {
+    return message.substr(close + excludes.size()) + ": the " +
+           message.substr(groupStart.size(), close - groupStart.size()) +
+           " options do not apply (see --help)";
+  }
   if (message.rfind("Requires at most 1 options", 0) == 0) {
     std::string groups;
-    for (auto it = std::sregex_iterator(message.begin(), message.end(), kGroup);
-         it != std::sregex_iterator(); ++it) {
-      groups += (groups.empty() ? "" : " or ") + (*it)[1].str();
+    for (size_t at = message.find(groupStart); at != std::string::npos;
+         at = message.find(groupStart, at)) {
+      at += groupStart.size();
+      const size_t end = message.find(']', at);
+      groups += (groups.empty() ? "" : " or ") + message.substr(at, end - at);
     }
     return "give " + groups + ", not both (see --help)";
   }
