@@ -23,6 +23,8 @@ test_packages=(
   # Windows: MinGW-w64 of the posix thread model (GoogleTest needs it), and
   # wine for 64-bit and 32-bit programs.
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386
+  # The Windows zips listed once made.
+  unzip
   # Clang (a second compiler, and libFuzzer), valgrind, the formatter and
   # clang-tidy.
   clang libfuzzer-14-dev valgrind clang-format clang-tidy

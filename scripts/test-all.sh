@@ -55,7 +55,7 @@ cmp build/demo.wav build-clang/demo.wav
 # Static analysis of the plug-ins and vstrender (.clang-tidy), with the
 # compile commands of the Clang build.
 clang-tidy -p build-clang --quiet looper/*.cpp instrument/*.cpp plugin/*.cpp lv2/*.cpp live/*.cpp \
-  vst/*.cpp tools/vstrender/*.cpp
+  vst/*.cpp tools/vstrender/*.cpp tools/vstrender/*/*.cpp
 
 # Parameters, programs and the second input changed from another thread
 # while blocks play: ThreadSanitizer fails the test on any data race.
@@ -95,3 +95,10 @@ trap '/usr/lib/wine/wineserver -k || true' EXIT
 ctest_options=(--repeat until-pass:3)
 build_and_test build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake "${strict[@]}"
 build_and_test build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86.cmake "${strict[@]}"
+
+# The Windows downloads, QuarvineVSTi-VERSION-win64.zip and -win32.zip: the
+# stripped DLL and README.txt, from the builds just tested.
+for dir in build-win64 build-win32; do
+  cmake --build "$dir" --target package
+  unzip -l "$dir"/QuarvineVSTi-*-win*.zip
+done

@@ -1,12 +1,14 @@
 // vstrender: a headless VST 2 host that renders audio and MIDI through a
 // plug-in into an audio file.
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <new>
 
-#include "commands.h"
+#include "info_command.h"
+#include "list_command.h"
+#include "messages.h"
 #include "options.h"
+#include "render_command.h"
 #include "user_error.h"
 
 int main(int argc, char** argv) {
@@ -17,20 +19,18 @@ int main(int argc, char** argv) {
     if (options->info) {
       runInfo(*options, std::cout);
     } else if (options->list) {
-      runList(std::cout);
+      runList(*options, std::cout);
     } else {
       runRender(*options, std::cout);
     }
     return 0;
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "vstrender: %s\n", e.what());
+    error(e.what());
     return 2;
-  } catch (const UserError& e) {
-    std::fprintf(stderr, "vstrender: %s\n", e.what());
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "vstrender: out of memory\n");
+    error("out of memory");
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vstrender: %s\n", e.what());
+    error(e.what());
   }
   return 1;
 }

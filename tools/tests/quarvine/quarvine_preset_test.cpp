@@ -35,7 +35,8 @@ TEST(QuarvinePresetTest, AProgramSavedFromOneInstanceLoadsIntoTheSameProgramOfAn
     for (int i = 0; i < 3; ++i) saved.setParameter(i, kValues[static_cast<size_t>(i)]);
     char name[] = "Slow Fade";
     saved.dispatch(effSetProgramName, 0, 0, name);
-    savePreset(saved, path);
+    TemporaryFile file(path);
+    savePreset(saved, file);
   }
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"slow fade.fxp"});
   const PresetFile file = parsePresetFile(testing::readBytes(path));
@@ -104,7 +105,8 @@ TEST(QuarvinePresetTest, ABankSavedFromOneInstanceGivesAnotherEveryProgramAndThe
   }
   saved.dispatch(effSetProgram, 0, 7);
   const std::array<float, 3> playing = parameters(saved);
-  savePreset(saved, path);
+  TemporaryFile output(path);
+  savePreset(saved, output);
   // Saving reads each program, and leaves the current one playing.
   EXPECT_EQ(saved.dispatch(effGetProgram), 7);
   EXPECT_EQ(parameters(saved), playing);
@@ -193,7 +195,8 @@ TEST(QuarvinePresetTest, ASaveThatCannotBeWrittenNamesTheFileAndLeavesNothingBeh
   Plugin plugin(QUARVINE_PLUGIN);
   const std::string path = dir.path("no such folder/program.fxp");
   try {
-    savePreset(plugin, path);
+    TemporaryFile file(path);
+    savePreset(plugin, file);
     ADD_FAILURE() << "saved";
   } catch (const UserError& e) {
     EXPECT_EQ(std::string(e.what()).rfind(path + ": cannot write", 0), 0u) << e.what();

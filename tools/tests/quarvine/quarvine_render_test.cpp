@@ -51,15 +51,14 @@ std::vector<std::vector<float>> renderQuarvine(std::vector<std::vector<float>> i
   AudioBuffer audio;
   audio.sampleRate = kRate;
   audio.channels = std::move(input);
-  RenderJob job;
-  job.sampleRate = kRate;
-  job.input = std::make_shared<BufferSource>(std::move(audio));
-  job.events = std::move(events);
-  job.totalFrames = frames;
-  job.blockSize = blockSize;
+  Performance performance;
+  performance.input = std::make_shared<BufferSource>(std::move(audio));
+  performance.events = std::move(events);
+  performance.frames = frames;
   Plugin plugin(QUARVINE_PLUGIN);
+  preparePlugin(plugin, {kRate, blockSize});
   MemorySink sink(plugin.effect().numOutputs);
-  render(plugin, job, sink);
+  play(plugin, performance, sink);
   return sink.channels();
 }
 

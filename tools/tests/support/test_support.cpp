@@ -19,8 +19,8 @@ std::string dataFile(const std::string& name) {
 }
 
 void MemorySink::write(const float* const* channels, int frames) {
-  for (size_t c = 0; c < channels_.size(); ++c) {
-    channels_[c].insert(channels_[c].end(), channels[c], channels[c] + frames);
+  for (size_t c = 0; c < captured.size(); ++c) {
+    captured[c].insert(captured[c].end(), channels[c], channels[c] + frames);
   }
 }
 

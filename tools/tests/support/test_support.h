@@ -24,6 +24,7 @@ using quarvine::testing::runProcess;
 using quarvine::testing::startProcess;
 using quarvine::testing::TempDir;
 using quarvine::testing::waitForExit;
+using quarvine::testing::waitUntil;
 
 // Runs vstrender with these arguments.
 ProcessResult vstrender(std::vector<std::string> arguments,
@@ -33,12 +34,12 @@ std::string dataFile(const std::string& name);
 
 class MemorySink : public AudioSink {
  public:
-  explicit MemorySink(int channels) : channels_(static_cast<size_t>(channels)) {}
+  explicit MemorySink(int channels) : captured(static_cast<size_t>(channels)) {}
   void write(const float* const* channels, int frames) override;
-  const std::vector<std::vector<float>>& channels() const { return channels_; }
+  const std::vector<std::vector<float>>& channels() const { return captured; }
 
  private:
-  std::vector<std::vector<float>> channels_;
+  std::vector<std::vector<float>> captured;
 };
 
 void writeWav(const std::string& path, const AudioBuffer& audio);

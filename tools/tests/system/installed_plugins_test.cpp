@@ -32,8 +32,8 @@ TEST(InstalledPluginsTest, NamesMeanTheInstalledLibraries) {
   VSTRENDER_REQUIRE_FILE(kProM, "dpf-plugins-vst");
   VSTRENDER_REQUIRE_FILE(kCompressor, "lsp-plugins-vst");
   const SearchEnvironment environment{"/usr/lib/vst", std::nullopt, ""};
-  EXPECT_EQ(resolvePlugin("prom", environment), kProM);
-  EXPECT_EQ(resolvePlugin("compressor STEREO", environment), kCompressor);
+  EXPECT_EQ(resolvePlugin("prom", environment).path, kProM);
+  EXPECT_EQ(resolvePlugin("compressor STEREO", environment).path, kCompressor);
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ void expectRoundTrip(const std::string& pluginPath, const std::string& fileName,
       plugin.setParameter(
           i, static_cast<float>(i + 1) / static_cast<float>(plugin.effect().numParams + 2));
     set = parameters(plugin);
-    savePreset(plugin, path);
+    TemporaryFile file(path);
+    savePreset(plugin, file);
     loadPreset(plugin, path);
     saved = parameters(plugin);
   }

@@ -123,6 +123,89 @@ TEST(CommandLineTest, InfoShowsWhatAHostLearns) {
   }
 }
 
+// A plug-in's inputs and the input's channels need not agree; where they do
+// not, a note says what goes where.
+TEST(CommandLineTest, SaysWhereTheInputGoesWhenChannelsAndInputsDiffer) {
+  TempDir dir;
+  AudioBuffer stereo;
+  stereo.channels.assign(2, std::vector<float>(100, 0.25f));
+  testing::writeWav(dir.path("stereo.wav"), stereo);
+  struct Case {
+    std::vector<std::string> input;
+    std::string plugin;
+    std::string note;  // empty: none
+  };
+  const Case cases[] = {
+      {{"-i", dir.path("stereo.wav")},
+       LATENCY_PLUGIN,
+       std::string(LATENCY_PLUGIN) + " declares 1 audio input: " + dir.path("stereo.wav") +
+           "'s left channel goes to it, and its right to a second input offered through "
+           "effConnectInput, which a plug-in that does not take it never hears"},
+      {{"--signal", "noise", "--channels", "2", "--length", "0.01"},
+       PROBE_FOUR_CHANNELS_PLUGIN,
+       std::string("the generated input's two channels go to inputs 1 and 2 of ") +
+           PROBE_FOUR_CHANNELS_PLUGIN + "; inputs 3 to 4 get silence"},
+      {{"-i", dir.path("stereo.wav")}, PROBE_PLUGIN, ""},
+      {{"--length", "0.01"}, PROBE_FOUR_CHANNELS_PLUGIN, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plugin);
+    std::vector<std::string> arguments = {c.plugin, "-o", dir.path("out.wav")};
+    arguments.insert(arguments.end(), c.input.begin(), c.input.end());
+    const ProcessResult result = vstrender(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, c.note.empty() ? "" : "vstrender: note: " + c.note + "\n");
+  }
+}
+
+// --json: one object on one line for each command, with what would go to
+// stderr in it.
+TEST(CommandLineTest, JsonGivesOneObjectForEachCommand) {
+  TempDir dir;
+  testing::writeBytes(dir.path("Probe.so"), testing::readBytes(PROBE_PLUGIN));
+  testing::writeBytes(dir.path("crash.so"), testing::readBytes(CRASH_PLUGIN));
+  const ProcessResult list = vstrender({"--list", "--json"}, {"VST_PATH=" + dir.root()});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_EQ(list.err, "");
+  EXPECT_EQ(list.out, "{\"folders\":[\"" + dir.root() + "\"],\"plugins\":[{\"path\":\"" +
+                          dir.path("Probe.so") +
+                          "\",\"effect_name\":\"Probe\",\"vendor\":\"vstrender\","
+                          "\"unique_id\":1349676898,\"unique_id_text\":\"'Prob'\","
+                          "\"instrument\":false,\"inputs\":2,\"outputs\":2,\"midi_input\":false}],"
+                          "\"skipped\":[{\"path\":\"" +
+                          dir.path("crash.so") +
+                          "\",\"reason\":\"crashed (signal 11, SIGSEGV)\"}]}\n");
+
+  const ProcessResult info = vstrender({PROBE_PLUGIN, "--info", "--json"});
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_EQ(std::count(info.out.begin(), info.out.end(), '\n'), 1);
+  for (const char* field : {"\"effect_name\":\"Probe\"", "\"unique_id_text\":\"'Prob'\"",
+                            "\"flag_names\":[\"canReplacing\"],\"latency_samples\":0",
+                            "{\"name\":\"Pan\",\"value\":0,\"display\":\"\",\"label\":\"\"}",
+                            "\"current_program\":0,\"programs\":[null,null,null]",
+                            "\"receiveVstEvents\":\"don't know\""}) {
+    EXPECT_NE(info.out.find(field), std::string::npos) << field << " missing from " << info.out;
+  }
+
+  const ProcessResult render =
+      vstrender({PROBE_PLUGIN, "--signal", "impulses:0.5", "--length", "1", "--event", "2s:note60",
+                 "-p", "Gain=2", "-o", dir.path("out.wav"), "--json"});
+  EXPECT_EQ(render.exitCode, 0) << render.err;
+  EXPECT_EQ(render.err, "");
+  EXPECT_EQ(render.out,
+            "{\"output\":\"" + dir.path("out.wav") +
+                "\",\"seconds\":1,\"frames\":44100,\"sample_rate\":44100,\"outputs\":["
+                "{\"peak\":1,\"peak_dbfs\":0,\"rms\":0.0067343503,\"rms_dbfs\":-43.4340859,"
+                "\"non_finite_samples\":0},"
+                "{\"peak\":1,\"peak_dbfs\":0,\"rms\":0.0067343503,\"rms_dbfs\":-43.4340859,"
+                "\"non_finite_samples\":0}],"
+                "\"clipped_samples\":0,\"latency_samples\":0,\"latency_compensated\":false,"
+                "\"inputs_passed\":2,\"events_sent\":0,\"events_past_end\":1,"
+                "\"automation_past_end\":0,\"parameter_values_outside_0_to_1\":[\"Gain=2\"],"
+                "\"notes\":[\"1 MIDI events at or after the end of the render were not sent "
+                "(--tail renders longer)\"]}\n");
+}
+
 TEST(CommandLineTest, WarnsAboutEventsAfterTheEnd) {
   TempDir dir;
   const ProcessResult result =
@@ -182,14 +265,14 @@ TEST(CommandLineTest, RefusesBadInputWithOneLineAndNoOutputFile) {
       {{"DIR/text.so", "--length", "1", "-o", out}, "DIR/text.so: cannot load as a library"},
       {{NO_ENTRY_PLUGIN, "--length", "1", "-o", out}, "exports neither VSTPluginMain nor main"},
       {{NULL_ENTRY_PLUGIN, "--length", "1", "-o", out}, "VSTPluginMain returned no effect (null)"},
-      {{BAD_MAGIC_PLUGIN, "--length", "1", "-o", out}, "wrong magic 0x56737458 (expected 'VstP')"},
+      {{BAD_MAGIC_PLUGIN, "--length", "1", "-o", out}, "wrong magic 'VstX' (expected 'VstP')"},
       {{PIN_COUNT_PLUGIN, "--length", "1", "-o", out}, "the effect declares -3 audio outputs"},
       {{probe, "-i", "DIR/missing.wav", "-o", out}, "DIR/missing.wav: no such audio file"},
       {{probe, "-i", "DIR/text.wav", "-o", out}, "DIR/text.wav: cannot read audio"},
       {{probe, "-i", "DIR/cut.wav", "-o", out}, "DIR/cut.wav: truncated or corrupt audio data"},
       {{probe, "-i", "DIR", "-o", out}, "DIR: not a regular file"},
       {{probe, "-i", "DIR/in.wav", "-r", "48000", "-o", out}, "does not resample", kBadCommandLine},
-      {{probe, "--midi", "DIR/missing.mid", "-o", out}, "DIR/missing.mid: cannot open MIDI file"},
+      {{probe, "--midi", "DIR/missing.mid", "-o", out}, "DIR/missing.mid: no such MIDI file"},
       {{probe, "--midi", "DIR/cut.mid", "-o", out}, "DIR/cut.mid: truncated"},
       {{probe, "--midi", "DIR/text.wav", "-o", out}, "DIR/text.wav: not a Standard MIDI File"},
       {{probe, "--frobnicate", "-o", out}, "--frobnicate", kBadCommandLine},
@@ -230,12 +313,27 @@ TEST(CommandLineTest, RefusesBadInputWithOneLineAndNoOutputFile) {
       {{probe, "--length", "1", "-o", "DIR/out.xyz"},
        "DIR/out.xyz: unknown output format",
        kBadCommandLine},
+      {{probe, "--length", "1", "-o", "DIR/out"},
+       "DIR/out: no extension to choose the format by",
+       kBadCommandLine},
+      {{probe, "--length", "1", "-o", "DIR"}, "DIR: is a folder", kBadCommandLine},
+      {{probe, "--length", "1", "-o", out, "--save-preset", "DIR"},
+       "DIR: is a folder",
+       kBadCommandLine},
       {{probe, "--length", "1", "-o", "DIR/missing/out.wav"}, "DIR/missing/out.wav: cannot write"},
-      {{probe, "-i", "DIR/in.wav", "--signal", "noise", "-o", out}, "--signal", kBadCommandLine},
+      {{probe, "--length", "1", "-o", out, "--save-preset", "DIR/missing/out.fxp"},
+       "DIR/missing/out.fxp: cannot write"},
+      {{probe, "-i", "DIR/in.wav", "--signal", "noise", "-o", out},
+       "give input file (-i) or generated input (--signal, --channels, --length), not both",
+       kBadCommandLine},
       {{"NoSuchPlugin", "--length", "1", "-o", out}, "no plug-in named \"NoSuchPlugin\""},
       {{probe, "--list"}, "--list takes no PLUGIN", kBadCommandLine},
-      {{"--list", "-o", out}, "--output excludes --list", kBadCommandLine},
-      {{probe, "--info", "-o", out}, "--info", kBadCommandLine},
+      {{"--list", "-o", out}, "--list: the render options do not apply", kBadCommandLine},
+      {{"--list", "-b", "64"}, "--list: the plug-in setup options do not apply", kBadCommandLine},
+      {{probe, "--info", "-o", out}, "--info: the render options do not apply", kBadCommandLine},
+      {{probe, "--info", "-i", "DIR/in.wav"},
+       "--info: the render options do not apply",
+       kBadCommandLine},
       {{probe}, "give --output FILE, --info or --list", kBadCommandLine},
       {{"-o", out}, "give a VST 2 plug-in, by path or by name", kBadCommandLine},
   };

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "event_option.h"
-#include "signal_generator.h"
+#include "signal_option.h"
 #include "time_value.h"
 #include "user_error.h"
 
@@ -11,14 +11,15 @@ namespace {
 
 TEST(TimeValueTest, ReadsSecondsAndMilliseconds) {
   EXPECT_DOUBLE_EQ(parseTime("2", "--tail"), 2.0);
+  EXPECT_DOUBLE_EQ(parseTime("86400", "--tail"), 86400.0);
   EXPECT_DOUBLE_EQ(parseTime("4.5s", "--tail"), 4.5);
   EXPECT_DOUBLE_EQ(parseTime("250ms", "--tail"), 0.25);
   EXPECT_DOUBLE_EQ(parseTime("0", "--tail"), 0.0);
 }
 
 TEST(TimeValueTest, RejectsWhatIsNotATimeNamingTheOption) {
-  for (const char* text :
-       {"", "s", "ms", "abc", "1 s", " 1", "nan", "inf", "0x10", "1min", "1..2", "-1", "-0.5s"}) {
+  for (const char* text : {"", "s", "ms", "abc", "1 s", " 1", "nan", "inf", "0x10", "1min", "1..2",
+                           "-1", "-0.5s", "86401", "86400001ms", "1e300"}) {
     SCOPED_TRACE(text);
     try {
       parseTime(text, "--tail");
@@ -76,7 +77,7 @@ TEST(SignalOptionTest, ReadsKindsAndArguments) {
   EXPECT_DOUBLE_EQ(parseSignalOption("impulses").intervalSeconds, 1.0);
   EXPECT_DOUBLE_EQ(parseSignalOption("impulses:250ms").intervalSeconds, 0.25);
   for (const char* text : {"square", "sine:", "sine:0", "sine:abc", "noise:3", "silence:1",
-                           "impulses:0", "impulses:x"}) {
+                           "impulses:0", "impulses:x", "impulses:1e300"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(parseSignalOption(text), UserError);
   }

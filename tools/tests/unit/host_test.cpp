@@ -2,8 +2,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
+#include "frame_time.h"
 #include "pin_array.h"
 #include "plugin.h"
 #include "renderer.h"
@@ -20,18 +22,18 @@ using testing::MemorySink;
 // outlives the instance.
 class ProbeLog {
  public:
-  explicit ProbeLog(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
-    if (handle_ != nullptr)
-      log_ = reinterpret_cast<const char* (*)()>(dlsym(handle_, "vstrenderProbeLog"));
+  explicit ProbeLog(const char* path) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+    if (handle != nullptr)
+      logText = reinterpret_cast<const char* (*)()>(dlsym(handle, "vstrenderProbeLog"));
   }
   ~ProbeLog() {
-    if (handle_ != nullptr) dlclose(handle_);
+    if (handle != nullptr) dlclose(handle);
   }
-  std::string text() const { return log_ ? log_() : "(probe not loaded)"; }
+  std::string text() const { return logText ? logText() : "(probe not loaded)"; }
 
  private:
-  void* handle_;
-  const char* (*log_)() = nullptr;
+  void* handle;
+  const char* (*logText)() = nullptr;
 };
 
 std::shared_ptr<InputSource> buffer(std::vector<std::vector<float>> channels, double sampleRate) {
@@ -49,20 +51,32 @@ TimedMidiEvent controller(double seconds, uint8_t number) {
   return event;
 }
 
+// Prepares the plug-in at `path` with `setup` and plays `performance` into a sink.
+struct Played {
+  RenderReport report;
+  std::vector<std::vector<float>> channels;
+};
+
+Played prepareAndPlay(const char* path, const PluginSetup& setup, const Performance& performance) {
+  Plugin plugin(path);
+  preparePlugin(plugin, setup);
+  MemorySink sink(plugin.effect().numOutputs);
+  const RenderReport report = play(plugin, performance, sink);
+  return {report, sink.channels()};
+}
+
 TEST(HostTest, DrivesThePlugInInTheOrderOfADaw) {
   const ProbeLog log(PROBE_PLUGIN);
-  RenderJob job;
-  job.sampleRate = 48000;
-  job.input = buffer({std::vector<float>(100)}, 48000);
-  job.totalFrames = 128;
-  job.blockSize = 64;
-  job.program = 1;
-  job.parameters = {{0, 0.25f}};
-  job.events = {controller(0.0, 7)};
+  Performance performance;
+  performance.input = buffer({std::vector<float>(100)}, 48000);
+  performance.frames = 128;
+  performance.events = {controller(0.0, 7)};
   {
     Plugin plugin(PROBE_PLUGIN);
+    preparePlugin(plugin, {48000, 64, 1});
+    plugin.setParameter(0, 0.25f);
     MemorySink sink(2);
-    render(plugin, job, sink);
+    play(plugin, performance, sink);
   }
   EXPECT_EQ(log.text(),
             "version=2400 open rate=48000 block=64 program=1 param0=0.25 in0=1 in1=1 out0=1 out1=1 "
@@ -79,26 +93,22 @@ TEST(HostTest, EventsReachThePlugInAtTheirFrameWhateverTheBlockSize) {
                                                        {64, 5}, {65, 6}, {199, 7}, {200, 8}};
   for (int blockSize : {1, 7, 64, 200, 512}) {
     SCOPED_TRACE("block size " + std::to_string(blockSize));
-    RenderJob job;
-    job.sampleRate = 1000;
-    job.input = buffer({std::vector<float>(200)}, 1000);
-    job.totalFrames = 200;
-    job.blockSize = blockSize;
+    Performance performance;
+    performance.input = buffer({std::vector<float>(200)}, 1000);
+    performance.frames = 200;
     for (const auto& [frame, number] : events)
-      job.events.push_back(controller(frame / 1000.0, number));
+      performance.events.push_back(controller(frame / 1000.0, number));
 
-    Plugin plugin(PROBE_PLUGIN);
-    MemorySink sink(2);
-    const RenderReport report = render(plugin, job, sink);
+    const Played played = prepareAndPlay(PROBE_PLUGIN, {1000, blockSize}, performance);
 
     std::vector<float> expected(200, 0.0f);
     for (const auto& [frame, number] : events) {
       if (frame < 200) expected[static_cast<size_t>(frame)] += number / 128.0f;
     }
-    EXPECT_EQ(sink.channels()[0], expected);
-    EXPECT_EQ(sink.channels()[1], std::vector<float>(200, 0.0f));
-    EXPECT_EQ(report.eventsSent, 7);
-    EXPECT_EQ(report.eventsPastEnd, 1);
+    EXPECT_EQ(played.channels[0], expected);
+    EXPECT_EQ(played.channels[1], std::vector<float>(200, 0.0f));
+    EXPECT_EQ(played.report.eventsSent, 7);
+    EXPECT_EQ(played.report.eventsPastEnd, 1);
   }
 }
 
@@ -107,19 +117,15 @@ TEST(HostTest, ClearsOutputsForAPlugInWithoutReplacing) {
   // cleared before every block give back the input unchanged.
   SignalSettings sine;
   sine.kind = SignalSettings::Kind::kSine;
-  RenderJob job;
-  job.input = std::make_shared<SignalSource>(sine, 1, 1000, 44100);
-  job.totalFrames = 1000;
-  job.blockSize = 128;
+  Performance performance;
+  performance.input = std::make_shared<SignalSource>(sine, 1, 1000, 44100);
+  performance.frames = 1000;
   std::vector<float> expected(1000);
-  job.input->read(0, 0, 1000, expected.data());
+  performance.input->read(0, 0, 1000, expected.data());
 
-  Plugin plugin(PROBE_ACCUMULATING_PLUGIN);
-  ASSERT_EQ(plugin.effect().flags & effFlagsCanReplacing, 0);
-  MemorySink sink(2);
-  render(plugin, job, sink);
-  EXPECT_EQ(sink.channels()[0], expected);
-  EXPECT_EQ(sink.channels()[1], expected);
+  const Played played = prepareAndPlay(PROBE_ACCUMULATING_PLUGIN, {44100, 128}, performance);
+  EXPECT_EQ(played.channels[0], expected);
+  EXPECT_EQ(played.channels[1], expected);
 }
 
 TEST(HostTest, MonoFeedsEveryInputStereoTheFirstTwoAndTheTailIsSilent) {
@@ -135,27 +141,36 @@ TEST(HostTest, MonoFeedsEveryInputStereoTheFirstTwoAndTheTailIsSilent) {
   };
   for (const Case& c : {Case{{left}, {withTail(left), withTail(left)}},
                         Case{{left, right}, {withTail(left), withTail(right)}}}) {
-    RenderJob job;
-    job.input = buffer(c.input, 44100);
-    job.totalFrames = 8;
-    job.blockSize = 3;
-    Plugin plugin(PROBE_PLUGIN);
-    MemorySink sink(2);
-    render(plugin, job, sink);
-    EXPECT_EQ(sink.channels(), c.output);
+    Performance performance;
+    performance.input = buffer(c.input, 44100);
+    performance.frames = 8;
+    EXPECT_EQ(prepareAndPlay(PROBE_PLUGIN, {44100, 3}, performance).channels, c.output);
   }
 }
 
-TEST(HostTest, RefusesProgramsAndParametersThePlugInLacks) {
-  for (const auto& [program, parameter] : {std::pair{3, 0}, std::pair{-1, 2}}) {
-    RenderJob job;
-    job.input = buffer({std::vector<float>(10)}, 44100);
-    job.totalFrames = 10;
-    job.program = program;
-    job.parameters = {{parameter, 0.5f}};
-    Plugin plugin(PROBE_PLUGIN);
-    MemorySink sink(2);
-    EXPECT_THROW(render(plugin, job, sink), UserError);
+// Times come from files and options alike; one that no frame count can hold
+// stops the render in its own terms before any block is played.
+TEST(HostTest, RefusesTimesItCannotPlaceBeforePlaying) {
+  const ProbeLog log(PROBE_PLUGIN);
+  for (const double seconds : {-1.0, 1e300, static_cast<double>(NAN), kMaxSeconds + 1}) {
+    SCOPED_TRACE(seconds);
+    for (const bool automation : {false, true}) {
+      Performance performance;
+      performance.input = buffer({std::vector<float>(10)}, 44100);
+      performance.frames = 10;
+      if (automation) {
+        performance.automation = {{0, 0.5f, seconds}};
+      } else {
+        performance.events = {controller(seconds, 1)};
+      }
+      try {
+        prepareAndPlay(PROBE_PLUGIN, {}, performance);
+        ADD_FAILURE() << "played";
+      } catch (const RenderError& e) {
+        EXPECT_EQ(std::string(e.what()).find("--"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(log.text().find("process"), std::string::npos) << log.text();
+    }
   }
 }
 

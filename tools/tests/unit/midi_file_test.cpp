@@ -185,7 +185,7 @@ TEST(MidiFileTest, NamesTheFileThatCannotBeRead) {
     readMidiFile("/nonexistent/performance.mid");
     FAIL() << "accepted";
   } catch (const UserError& e) {
-    EXPECT_EQ(std::string(e.what()), "/nonexistent/performance.mid: cannot open MIDI file");
+    EXPECT_EQ(std::string(e.what()), "/nonexistent/performance.mid: no such MIDI file");
   }
 }
 

@@ -44,7 +44,7 @@ TEST(PluginScanTest, ReportsLibrariesThatFailAndLeavesNoChildBehind) {
     std::string failure;  // the start of it
   };
   const Case cases[] = {
-      {CRASH_PLUGIN, "crashed (signal 11)"},
+      {CRASH_PLUGIN, "crashed (signal 11, SIGSEGV)"},
       {HANG_PLUGIN, "did not answer within 1 s"},
       {NO_ENTRY_PLUGIN, "not a VST 2 plug-in (exports neither VSTPluginMain nor main)"},
       {NULL_ENTRY_PLUGIN, "VSTPluginMain returned no effect (null)"},
@@ -78,8 +78,9 @@ TEST(PluginScanTest, ListsTheGoodPluginsAndTheSkippedLibrariesApart) {
   EXPECT_EQ(out.str(), dir.path("vst/good.so") +
                            ": \"Probe\" by \"vstrender\", 'Prob', effect, 2 in, 2 out, no MIDI "
                            "input\n");
-  EXPECT_EQ(err.str(), "skipped " + dir.path("vst/crash.so") + ": crashed (signal 11)\nskipped " +
-                           dir.path("vst/hang.so") + ": did not answer within 1 s\n");
+  EXPECT_EQ(err.str(), "skipped " + dir.path("vst/crash.so") +
+                           ": crashed (signal 11, SIGSEGV)\nskipped " + dir.path("vst/hang.so") +
+                           ": did not answer within 1 s\n");
 }
 
 TEST(PluginScanTest, ListingSaysWhereItLookedWhenThereIsNothing) {

@@ -16,26 +16,26 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-// vst/ and lx/ hold copies of the probe, a symlink to a file outside, a
-// second name for one library, a symlink cycle, a subfolder and things that
-// are no library.
+// vst/ and lx/ hold copies of the probe (lx/ALPHA.so of its accumulating
+// build, another file), a symlink to a file outside, a second name for one
+// library, a symlink cycle, a subfolder and things that are no library.
 class PluginSearchTest : public ::testing::Test {
  protected:
   PluginSearchTest() {
     for (const char* folder : {"vst/sub/deep", "lx", "elsewhere", "solo", "home/.vst"})
-      fs::create_directories(dir_.path(folder));
-    for (const char* copy :
-         {"vst/Alpha.so", "vst/sub/deep/Beta.so", "elsewhere/original.so", "lx/Delta.so",
-          "lx/ALPHA.so", "solo/renamed.so", "home/.vst/Epsilon.so"})
-      fs::copy_file(PROBE_PLUGIN, dir_.path(copy));
-    fs::create_symlink("../elsewhere/original.so", dir_.path("vst/gamma.so"));
-    fs::create_symlink("Alpha.so", dir_.path("vst/alias.so"));
-    fs::create_symlink("missing.so", dir_.path("vst/dangling.so"));
-    fs::create_symlink("../..", dir_.path("vst/sub/deep/up"));
-    testing::writeBytes(dir_.path("vst/notes.txt"), {'x'});
+      fs::create_directories(dir.path(folder));
+    for (const char* copy : {"vst/Alpha.so", "vst/sub/deep/Beta.so", "elsewhere/original.so",
+                             "lx/Delta.so", "solo/renamed.so", "home/.vst/Epsilon.so"})
+      fs::copy_file(PROBE_PLUGIN, dir.path(copy));
+    fs::copy_file(PROBE_ACCUMULATING_PLUGIN, dir.path("lx/ALPHA.so"));
+    fs::create_symlink("../elsewhere/original.so", dir.path("vst/gamma.so"));
+    fs::create_symlink("Alpha.so", dir.path("vst/alias.so"));
+    fs::create_symlink("missing.so", dir.path("vst/dangling.so"));
+    fs::create_symlink("../..", dir.path("vst/sub/deep/up"));
+    testing::writeBytes(dir.path("vst/notes.txt"), {'x'});
   }
 
-  std::string path(const std::string& name) const { return dir_.path(name); }
+  std::string path(const std::string& name) const { return dir.path(name); }
   std::string pathList(const std::vector<std::string>& names) const {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : ", ") + path(name);
@@ -45,7 +45,7 @@ class PluginSearchTest : public ::testing::Test {
     return {path(vst), path(lx), ""};
   }
 
-  TempDir dir_;
+  TempDir dir;
 };
 
 TEST_F(PluginSearchTest, FindsEachLibraryOnceThroughSymlinksAndSubfolders) {
@@ -84,19 +84,19 @@ TEST_F(PluginSearchTest, AFileNameMeansItsLibraryWhateverTheCase) {
       {"dElTa", "lx/Delta.so"},  {" Gamma ", "vst/gamma.so"},
   };
   for (const auto& [name, expected] : cases) {
-    EXPECT_EQ(resolvePlugin(name, environment), path(expected)) << name;
+    EXPECT_EQ(resolvePlugin(name, environment).path, path(expected)) << name;
   }
-  EXPECT_EQ(resolvePlugin("epsilon", {std::nullopt, std::nullopt, path("home")}),
+  EXPECT_EQ(resolvePlugin("epsilon", {std::nullopt, std::nullopt, path("home")}).path,
             path("home/.vst/Epsilon.so"));
 }
 
 TEST_F(PluginSearchTest, APathIsUsedAsGiven) {
   for (const char* given : {"/no/such/plugin", "relative/name", "here.so", "vst/Alpha.so"})
-    EXPECT_EQ(resolvePlugin(given, paths("vst", "lx")), given);
+    EXPECT_EQ(resolvePlugin(given, paths("vst", "lx")).path, given);
 }
 
 TEST_F(PluginSearchTest, AnEffectNameMeansItsLibraryWhenNoFileNameMatches) {
-  EXPECT_EQ(resolvePlugin("PROBE", paths("solo", "elsewhere/none")), path("solo/renamed.so"));
+  EXPECT_EQ(resolvePlugin("PROBE", paths("solo", "elsewhere/none")).path, path("solo/renamed.so"));
 }
 
 TEST_F(PluginSearchTest, AnAmbiguousNameListsTheCandidates) {
@@ -125,7 +125,8 @@ TEST_F(PluginSearchTest, AMissingNameSaysWhereItLookedAndWhatItCouldNotLoad) {
   fs::copy_file(CRASH_PLUGIN, path("broken/crash.so"));
   fs::copy_file(HANG_PLUGIN, path("broken/hang.so"));
   const SearchEnvironment environment = paths("solo", "broken");
-  EXPECT_EQ(resolvePlugin("probe", environment, testing::kShortScanLimit), path("solo/renamed.so"));
+  EXPECT_EQ(resolvePlugin("probe", environment, testing::kShortScanLimit).path,
+            path("solo/renamed.so"));
   try {
     resolvePlugin("nothing", environment, testing::kShortScanLimit);
     ADD_FAILURE() << "a missing name was found";
@@ -133,7 +134,44 @@ TEST_F(PluginSearchTest, AMissingNameSaysWhereItLookedAndWhatItCouldNotLoad) {
     EXPECT_EQ(error.what(), "no plug-in named \"nothing\" in " + path("solo") + ", " +
                                 path("broken") +
                                 " (from VST_PATH and LXVST_PATH); 2 of the libraries there "
-                                "could not be loaded");
+                                "could not be loaded: " +
+                                path("broken/crash.so") + " (crashed (signal 11, SIGSEGV)), " +
+                                path("broken/hang.so") + " (did not answer within 1 s)");
+  }
+}
+
+// The README's per-user and system installs side by side: one plug-in.
+TEST_F(PluginSearchTest, CopiesOfOneFileMeanTheFirstInSearchOrder) {
+  fs::create_directories(dir.path("system"));
+  fs::copy_file(PROBE_PLUGIN, dir.path("system/Alpha.so"));
+  const PluginChoice choice = resolvePlugin("alpha", paths("vst", "system"));
+  EXPECT_EQ(choice.path, path("vst/Alpha.so"));
+  EXPECT_EQ(choice.note, "\"alpha\" is installed 2 times, the same file each time; using " +
+                             path("vst/Alpha.so") + " (also at " + path("system/Alpha.so") + ")");
+  EXPECT_EQ(resolvePlugin("gamma", paths("vst", "lx")).note, "");
+}
+
+TEST_F(PluginSearchTest, AMistypedNameGetsTheNearestOne) {
+  struct Case {
+    std::string name;
+    std::string suggestion;  // empty: none
+  };
+  const Case cases[] = {
+      {"renamd", "; did you mean \"renamed\"?"},
+      {"Prob", "; did you mean \"Probe\"?"},
+      {"renamed-old", "; did you mean \"renamed\"?"},
+      {"zzzzzz", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      resolvePlugin(c.name, paths("solo", "elsewhere/none"));
+      ADD_FAILURE() << "found";
+    } catch (const UserError& error) {
+      EXPECT_EQ(error.what(), "no plug-in named \"" + c.name + "\" in " + path("solo") + ", " +
+                                  path("elsewhere/none") + " (from VST_PATH and LXVST_PATH)" +
+                                  c.suggestion);
+    }
   }
 }
 

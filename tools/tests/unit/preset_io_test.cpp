@@ -19,7 +19,8 @@ TEST(PresetIoTest, APlugInWithoutProgramsSavesTheOneItPlaysAsABankOfOneAndGetsIt
     ASSERT_EQ(saved.effect().numPrograms, 0);
     saved.setParameter(0, 0.25f);
     saved.setParameter(1, 0.75f);
-    savePreset(saved, path);
+    TemporaryFile file(path);
+    savePreset(saved, file);
   }
   const PresetFile file = parsePresetFile(testing::readBytes(path));
   EXPECT_EQ(file.form, PresetForm::kBankPrograms);

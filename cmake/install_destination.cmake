@@ -1,0 +1,52 @@
+# Run by cmake --install for each rule of install_layout.cmake: the folder
+# for a kind of file, from the prefix and home of this install.
+
+function(quarvine_install_folder kind result)
+  set(prefix "${CMAKE_INSTALL_PREFIX}")
+  if(QUARVINE_WINDOWS)
+    if(NOT kind MATCHES "^(plugin|text)$")
+      message(FATAL_ERROR "a Windows build installs no ${kind}")
+    endif()
+    set(${result} "${prefix}" PARENT_SCOPE)
+    return()
+  endif()
+  if(kind STREQUAL "plugin" AND QUARVINE_VST_DIR)
+    set(${result} "${QUARVINE_VST_DIR}" PARENT_SCOPE)
+    return()
+  endif()
+  set(home "$ENV{HOME}")
+  if(prefix STREQUAL QUARVINE_USER_PREFIX OR (home AND prefix STREQUAL "${home}/.local"))
+    if(NOT home)
+      message(FATAL_ERROR "HOME is not set: give a prefix, as in cmake --install build --prefix /usr/local")
+    endif()
+    set(folders plugin "${home}/.vst" lv2 "${home}/.lv2" program "${home}/.local/bin"
+                manual "${home}/.local/share/man/man1")
+  else()
+    set(folders plugin "${prefix}/lib/vst" lv2 "${prefix}/lib/lv2" program "${prefix}/bin"
+                manual "${prefix}/share/man/man1")
+  endif()
+  list(FIND folders "${kind}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "a Linux build installs no ${kind}")
+  endif()
+  math(EXPR at "${at} + 1")
+  list(GET folders ${at} folder)
+  set(${result} "${folder}" PARENT_SCOPE)
+endfunction()
+
+# Installs `path` as `kind`, then strips `stripped`, a file inside the
+# installed item or "." for the item itself, when the build strips or the
+# install was asked to (--strip).
+function(quarvine_install_item kind path stripped)
+  quarvine_install_folder(${kind} folder)
+  file(INSTALL "${path}" DESTINATION "${folder}" USE_SOURCE_PERMISSIONS)
+  if(NOT stripped OR NOT QUARVINE_STRIP OR NOT (QUARVINE_STRIP_ALWAYS OR CMAKE_INSTALL_DO_STRIP))
+    return()
+  endif()
+  get_filename_component(name "${path}" NAME)
+  get_filename_component(installed "$ENV{DESTDIR}${folder}/${name}/${stripped}" ABSOLUTE)
+  execute_process(COMMAND "${QUARVINE_STRIP}" "${installed}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot strip ${installed}")
+  endif()
+endfunction()
