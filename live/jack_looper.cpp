@@ -77,6 +77,18 @@ JackLooper::~JackLooper() {
 
 int JackLooper::process(jack_nframes_t frames, void* self) {
   JackLooper& jack = *static_cast<JackLooper*>(self);
+  // Frames the server played without this client: the loop plays through
+  // them first, up to a second of them (more is a stop of the server, not a
+  // missed period, and the loop goes on from where it was).
+  const jack_nframes_t now = jack_last_frame_time(jack.client);
+  if (jack.started) {
+    const jack_nframes_t missed = now - jack.nextFrame;
+    if (missed != 0 && missed <= jack.sampleRate.load(std::memory_order_relaxed)) {
+      jack.live.skip(missed);
+    }
+  }
+  jack.started = true;
+  jack.nextFrame = now + frames;
   auto buffer = [&](jack_port_t* port) {
     return static_cast<float*>(jack_port_get_buffer(port, frames));
   };

@@ -74,6 +74,11 @@ class JackLooper {
   std::atomic<uint64_t> xruns{0};
   std::atomic<uint32_t> bufferFrames{0};
   std::atomic<uint32_t> sampleRate{0};
+  // The server frame at which the next period should start, known after
+  // the first; a period that starts later follows frames this client
+  // missed. Audio thread only.
+  jack_nframes_t nextFrame = 0;
+  bool started = false;
   bool active = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "instrument.h"
 #include "live_status.h"
@@ -28,6 +29,12 @@ class LiveLooper {
   template <typename Events>
   void process(const BlockBuffers& io, int32_t frames, Events&& forEachEvent);
 
+  // Frames the server played while this client did not run (an xrun, a
+  // change of buffer size): the loop plays on through them in silence, with
+  // no MIDI, so that it stays in time with the server. On the audio thread,
+  // before the period that follows them.
+  void skip(int64_t frames);
+
   // The newest snapshot, on one other thread; false when no period has
   // ended since the last.
   bool takeSnapshot() { return snapshots.take(); }
@@ -36,11 +43,16 @@ class LiveLooper {
  private:
   void publish(int32_t frames);
 
+  // Silence in and nowhere out for skipped frames, a chunk at a time.
+  static constexpr int32_t kSkipChunk = 1024;
+
   Instrument player;
   int32_t inputCount;
   MidiRemap remap;
   TripleBuffer<LoopSnapshot> snapshots;
   uint64_t framesPlayed = 0;
+  std::vector<float> silence = std::vector<float>(kSkipChunk, 0.0f);
+  std::vector<float> discarded = std::vector<float>(2 * kSkipChunk);
 };
 
 template <typename Events>

@@ -146,6 +146,22 @@ void LiveTest::expectOnTime(const char* what, int64_t live, int64_t offline) con
       << what << " is " << live - offline << " frames off, after " << before << " xruns";
 }
 
+std::optional<int64_t> LiveTest::shiftAt(int64_t from, int64_t reach,
+                                         const std::vector<TimedMessage>& offlineEvents,
+                                         float dryMix) const {
+  const std::vector<std::vector<float>> expected = offlineRender(played, offlineEvents, dryMix);
+  const std::vector<float>& live = peers->recording()[0];
+  for (int64_t shift = -reach; shift <= reach; ++shift) {
+    bool same = true;
+    for (int64_t t = from; t < from + 512 && same; ++t) {
+      same = std::memcmp(&live[static_cast<std::size_t>(t)],
+                         &expected[0][static_cast<std::size_t>(t - shift)], sizeof(float)) == 0;
+    }
+    if (same) return shift;
+  }
+  return std::nullopt;
+}
+
 std::vector<nlohmann::json> LiveTest::statusLines() const {
   std::istringstream text(readText(work.path("looper.out")));
   std::vector<nlohmann::json> lines;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,14 @@ class LiveTest : public ::testing::Test {
   // Checks that `live` is `offline`, or, when xruns were reported before
   // it, no more than a period away for each.
   void expectOnTime(const char* what, int64_t live, int64_t offline) const;
+
+  // The shift s, within `reach` frames either way, for which the recording
+  // from frame `from` on, for 512 frames, equals the offline render of the
+  // input played with `offlineEvents` at s frames earlier; none when there
+  // is no such shift.
+  std::optional<int64_t> shiftAt(int64_t from, int64_t reach,
+                                 const std::vector<TimedMessage>& offlineEvents,
+                                 float dryMix) const;
 
   // Status objects the looper printed so far, parsed.
   std::vector<nlohmann::json> statusLines() const;

@@ -30,14 +30,15 @@ class LivePlay : public LiveTest, public ::testing::WithParamInterface<int> {};
 TEST_P(LivePlay, PlaysAsTheOfflineRenderFrameForFrame) {
   const int channels = GetParam();
   // The input is heard too, so that any frame out of place shows at once.
-  startLooper(channels, {"-p", "Dry Mix=0.5"});
-  playAndCompare(phrase(channels, 200000), performance(), performance(), 0.5f);
+  ASSERT_NO_FATAL_FAILURE(startLooper(channels, {"-p", "Dry Mix=0.5"}));
+  ASSERT_NO_FATAL_FAILURE(
+      playAndCompare(phrase(channels, 200000), performance(), performance(), 0.5f));
 }
 
 // A foot controller that sends controller 80, mapped to the record pedal,
 // records exactly as the sustain pedal does.
 TEST_F(LiveTest, AControllerMappedToRecordPlaysAsTheSustainPedal) {
-  startLooper(1, {"--map", "cc80=record"});
+  ASSERT_NO_FATAL_FAILURE(startLooper(1, {"--map", "cc80=record"}));
   std::vector<TimedMessage> pedal = performance();
   std::vector<TimedMessage> footController = pedal;
   for (TimedMessage& event : footController) {
@@ -45,7 +46,7 @@ TEST_F(LiveTest, AControllerMappedToRecordPlaysAsTheSustainPedal) {
       event.bytes[1] = 80;
     }
   }
-  play(phrase(1, 200000), footController);
+  ASSERT_NO_FATAL_FAILURE(play(phrase(1, 200000), footController));
   // The input is not heard: the first sound is the phrase, one loop after
   // the pedal went down.
   ASSERT_EQ(firstSoundOffline(pedal), 1000 + 44100);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,7 +32,7 @@ std::size_t lineCount(const std::string& text) {
 class Ending : public LiveTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Ending, TheSignalEndsItWithinASecondTakingItsPortsAway) {
-  startLooper(1, {});
+  ASSERT_NO_FATAL_FAILURE(startLooper(1, {}));
   EXPECT_TRUE(hasLooperPorts(jack->ports(), "looper"));
   const auto sent = std::chrono::steady_clock::now();
   looper->signal(GetParam());
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, Ending, ::testing::Values(SIGINT, SIGTERM),
                          });
 
 TEST_F(LiveTest, TheServerGoingAwayEndsItWithOneLineAndStatusOne) {
-  startLooper(1, {});
+  ASSERT_NO_FATAL_FAILURE(startLooper(1, {}));
   jack->kill();
   EXPECT_EQ(looper->waitFor(5s), 1);
   EXPECT_EQ(looperErrors(), "quarvine-live: the JACK server went away\n");
@@ -90,11 +91,12 @@ TEST_F(LiveTest, APortPatternThatNamesNoPortEndsWithStatusTwoLeavingNoPorts) {
 // The status a script reads: every line a JSON object with every field,
 // following the pedal and the direction as they were played.
 TEST_F(LiveTest, TheStatusIsJsonAndFollowsWhatWasPlayed) {
-  startLooper(2, {});
-  play(phrase(2, 3 * kRate), {{0, {midi::kControlChange, midi::kLoopSecondsController, 1}},
-                              {4800, {midi::kControlChange, midi::kSustainController, 127}},
-                              {kRate, {midi::kNoteOn, midi::kReverseNote, 100}},
-                              {2 * kRate, {midi::kControlChange, midi::kSustainController, 0}}});
+  ASSERT_NO_FATAL_FAILURE(startLooper(2, {}));
+  ASSERT_NO_FATAL_FAILURE(play(phrase(2, 3 * kRate),
+                               {{0, {midi::kControlChange, midi::kLoopSecondsController, 1}},
+                                {4800, {midi::kControlChange, midi::kSustainController, 127}},
+                                {kRate, {midi::kNoteOn, midi::kReverseNote, 100}},
+                                {2 * kRate, {midi::kControlChange, midi::kSustainController, 0}}}));
   // A few more reports after the end.
   std::this_thread::sleep_for(400ms);
   const std::vector<nlohmann::json> lines = statusLines();
@@ -126,19 +128,24 @@ TEST_F(LiveTest, TheStatusIsJsonAndFollowsWhatWasPlayed) {
 
 // The server's period goes from 64 frames to 256 and back while the loop
 // plays: each status report finds the loop as far on as the frames played
-// since the last one say, and the output is still the offline render's.
+// since the last one say, periods the server played without the looper
+// are played through, and the loop plays on where it was, to within a
+// period of the new size (JACK may hand the looper a period of the old
+// size as it changes).
 TEST_F(LiveTest, ABufferSizeChangedWhilePlayingKeepsTheLoopWhereItWas) {
-  startLooper(1, {});
-  std::vector<TimedMessage> events = {{0, {midi::kControlChange, midi::kLoopSecondsController, 2}},
+  ASSERT_NO_FATAL_FAILURE(startLooper(1, {}));
+  // A one-second loop with the phrase in it, back before the first change,
+  // and the input not heard: what plays after the changes is the loop.
+  std::vector<TimedMessage> events = {{0, {midi::kControlChange, midi::kLoopSecondsController, 1}},
                                       {1000, {midi::kControlChange, midi::kSustainController, 127}},
-                                      {60000, {midi::kControlChange, midi::kSustainController, 0}}};
+                                      {30000, {midi::kControlChange, midi::kSustainController, 0}}};
   std::thread changes([&] {
     std::this_thread::sleep_for(1500ms);
     runProcess({"jack_bufsize", "256"}, jack->environment());
     std::this_thread::sleep_for(2000ms);
     runProcess({"jack_bufsize", "64"}, jack->environment());
   });
-  play(phrase(1, 6 * kRate), events);
+  ASSERT_NO_FATAL_FAILURE(play(phrase(1, 6 * kRate), events));
   changes.join();
   std::this_thread::sleep_for(300ms);
 
@@ -154,15 +161,22 @@ TEST_F(LiveTest, ABufferSizeChangedWhilePlayingKeepsTheLoopWhereItWas) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const nlohmann::json& before = lines[i - 1];
     const nlohmann::json& after = lines[i];
-    if (before["loop_floats"] != 2 * 44100 || after["loop_floats"] != 2 * 44100) continue;
+    if (before["loop_floats"] != 44100 || after["loop_floats"] != 44100) continue;
     const int64_t frames =
         after["frames_played"].get<int64_t>() - before["frames_played"].get<int64_t>();
     const int64_t moved = after["position"].get<int64_t>() - before["position"].get<int64_t>();
-    EXPECT_EQ(((moved - frames) % 88200 + 88200) % 88200, 0) << before << "\n" << after;
+    EXPECT_EQ(((moved - frames) % 44100 + 44100) % 44100, 0) << before << "\n" << after;
     ++steps;
   }
   EXPECT_GT(steps, 30);
-  expectOfflineRender(events, 0.0f);
+  // The phrase's return before the changes, and the loop near the end,
+  // after both.
+  const std::optional<int64_t> before = shiftAt(50000, 512, events, 0.0f);
+  const std::optional<int64_t> after = shiftAt(5 * kRate, 512, events, 0.0f);
+  ASSERT_TRUE(before.has_value());
+  ASSERT_TRUE(after.has_value());
+  expectOnTime("the loop before the changes", 50000 + *before, 50000);
+  EXPECT_LE(std::abs(*after), 256) << "the loop after the changes";
 }
 
 // Every command, each at the largest loop it allows, reaches the process
@@ -170,7 +184,8 @@ TEST_F(LiveTest, ABufferSizeChangedWhilePlayingKeepsTheLoopWhereItWas) {
 // program by a library put in front of its allocator and libjack.
 TEST_F(LiveTest, ItsProcessCallbackAllocatesReleasesAndMapsNothing) {
   const std::string counts = work.path("counts");
-  startLooper(2, {}, {"LD_PRELOAD=" QUARVINE_PROCESS_COUNTER, "QUARVINE_COUNT_FILE=" + counts});
+  ASSERT_NO_FATAL_FAILURE(startLooper(
+      2, {}, {"LD_PRELOAD=" QUARVINE_PROCESS_COUNTER, "QUARVINE_COUNT_FILE=" + counts}));
   const uint8_t on = midi::kNoteOn;
   const uint8_t cc = midi::kControlChange;
   std::vector<TimedMessage> events = {{0, {cc, midi::kLoopSecondsController, 8}},
@@ -184,7 +199,7 @@ TEST_F(LiveTest, ItsProcessCallbackAllocatesReleasesAndMapsNothing) {
   events.push_back({frame + 3000, {on, midi::kDuplicateNote, 100}});
   events.push_back({frame + 6000, {on, midi::kMirrorNote, 100}});
   events.push_back({frame + 9000, {cc, midi::kSustainController, 0}});
-  play(phrase(2, static_cast<int>(frame) + 20000), events);
+  ASSERT_NO_FATAL_FAILURE(play(phrase(2, static_cast<int>(frame) + 20000), events));
   looper->signal(SIGTERM);
   ASSERT_EQ(looper->waitFor(2s), 0) << looperErrors();
   std::istringstream report(readText(counts));

@@ -61,8 +61,9 @@ TEST_F(LiveTest, PlaysOnAndOnAllocatingNothingWithFlatMemory) {
   const char* asked = std::getenv("QUARVINE_SOAK_SECONDS");
   const int seconds = asked != nullptr ? std::atoi(asked) : 20;
   const std::string counts = work.path("counts");
-  startLooper(2, {"--map", "cc7=feedback", "--map", "cc8=loop-mix", "--map", "cc9=dry-mix"},
-              {"LD_PRELOAD=" QUARVINE_PROCESS_COUNTER, "QUARVINE_COUNT_FILE=" + counts});
+  ASSERT_NO_FATAL_FAILURE(
+      startLooper(2, {"--map", "cc7=feedback", "--map", "cc8=loop-mix", "--map", "cc9=dry-mix"},
+                  {"LD_PRELOAD=" QUARVINE_PROCESS_COUNTER, "QUARVINE_COUNT_FILE=" + counts}));
   const int64_t frames = static_cast<int64_t>(seconds) * kRate;
   std::vector<TimedMessage> events = randomPlay(frames, 5);
   peers->start(phrase(2, static_cast<int>(frames)), events);

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <sstream>
@@ -13,10 +12,11 @@ namespace {
 constexpr std::chrono::seconds kStartLimit{10};
 constexpr std::chrono::seconds kStopLimit{5};
 
-std::string privateName() {
-  static std::atomic<int> count{0};
-  return "quarvine-test-" + std::to_string(getpid()) + "-" + std::to_string(count++);
-}
+// One name for every server the tests start: the JACK server registry
+// holds few servers, and a server killed on purpose leaves its entry behind,
+// which only a server of the same name takes over. The tests that start one
+// run alone, so no two are up at once.
+std::string privateName() { return "quarvine-test-" + std::to_string(getuid()); }
 
 }  // namespace
 
