@@ -84,6 +84,28 @@ TEST(LiveLooper, TheSnapshotShowsTheLoopAfterTheLastPeriod) {
   EXPECT_TRUE(live.snapshot().fading);
 }
 
+// Frames the server played without the looper: the loop plays through them
+// in silence, as if they had come, and stays in time.
+TEST(LiveLooper, SkippedFramesPlayInSilenceAndKeepTheLoopInTime) {
+  LiveLooper skipping(test::freshEngine(), 1, MidiRemap{});
+  LiveLooper playing(test::freshEngine(), 1, MidiRemap{});
+  for (LiveLooper* looper : {&skipping, &playing}) {
+    play(
+        *looper, 64,
+        {{0, {0xB0, midi::kLoopSecondsController, 1}}, {1, {0xB0, midi::kSustainController, 127}}});
+  }
+  skipping.skip(5000);
+  std::vector<float> silence(5000, 0.0f), out(5000);
+  playing.instrument().play({silence.data(), nullptr, out.data(), out.data()}, 5000,
+                            playing.instrument().levels());
+  const test::EngineState skipped = test::stateOf(skipping.instrument().loopEngine());
+  const test::EngineState played = test::stateOf(playing.instrument().loopEngine());
+  EXPECT_EQ(skipped.playPos, 64 + 5000);
+  EXPECT_EQ(skipped.playPos, played.playPos);
+  EXPECT_EQ(skipped.inputGainBits, played.inputGainBits);
+  EXPECT_EQ(skipped.loopBits, played.loopBits);
+}
+
 // The audio thread publishes while another thread takes: every snapshot
 // taken is one that was published whole.
 TEST(LiveLooper, SnapshotsCrossThreadsWhole) {
