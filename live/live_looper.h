@@ -45,14 +45,15 @@ class LiveLooper {
 
   // Silence in and nowhere out for skipped frames, a chunk at a time.
   static constexpr int32_t kSkipChunk = 1024;
+  static constexpr std::size_t kSkipFloats = kSkipChunk;
 
   Instrument player;
   int32_t inputCount;
   MidiRemap remap;
   TripleBuffer<LoopSnapshot> snapshots;
   uint64_t framesPlayed = 0;
-  std::vector<float> silence = std::vector<float>(kSkipChunk, 0.0f);
-  std::vector<float> discarded = std::vector<float>(2 * kSkipChunk);
+  std::vector<float> silence = std::vector<float>(kSkipFloats, 0.0f);
+  std::vector<float> discarded = std::vector<float>(2 * kSkipFloats);
 };
 
 template <typename Events>
