@@ -26,7 +26,7 @@ void livePeriods(benchmark::State& state, bool stereo, bool recording, int32_t f
                         buffers.channel(2), buffers.channel(3)};
   const auto noEvents = [](auto&&) {};
   if (recording) {
-    const uint8_t pedal[] = {0xB0, 64, 127};
+    const uint8_t pedal[] = {facts::midi::kControlChange, facts::midi::kSustainController, 127};
     looper.process(io, frames, [&](auto&& each) { each(0, pedal, sizeof pedal); });
     // Past the ramp: the gain holds from here on.
     for (int32_t done = 0; done < 256; done += frames) looper.process(io, frames, noEvents);

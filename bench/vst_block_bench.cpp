@@ -14,6 +14,7 @@
 
 #include "aeffect.h"
 #include "host_buffers.h"
+#include "midi_map.h"
 #include "vst_calls.h"
 
 namespace {
@@ -50,7 +51,8 @@ void pluginBlocks(benchmark::State& state, bool stereo, bool recording, int32_t 
   effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
   effect->setParameter(effect, 2, 0.5f);
   if (recording) {
-    MidiEventList({{0xB0, 64, 127}}).sendTo(effect);
+    MidiEventList({{quarvine::midi::kControlChange, quarvine::midi::kSustainController, 127}})
+        .sendTo(effect);
     // Past the ramp: the gain holds from here on.
     for (int32_t done = 0; done < 256; done += frames) {
       effect->processReplacing(effect, inputs, outputs, frames);

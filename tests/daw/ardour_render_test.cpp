@@ -24,7 +24,6 @@ namespace midi = facts::midi;
 constexpr int kRate = 48000;
 constexpr int kBlock = 480;
 constexpr int kFrames = 4 * kRate;
-constexpr int kNoteOff = 0x80;
 
 // A phrase of noise and a slow triangle on each channel.
 Audio phrase(int channels) {
@@ -75,7 +74,7 @@ std::string performance() {
     // Ardour keeps notes as note-on and note-off pairs and drops a note-on
     // it cannot pair; the looper ignores note-offs.
     if (event.status == midi::kNoteOn) {
-      text << frame + kBlock / 2 << " " << kNoteOff << " " << event.data1 << " 0\n";
+      text << frame + kBlock / 2 << " " << midi::kNoteOff << " " << event.data1 << " 0\n";
     }
   }
   return text.str();

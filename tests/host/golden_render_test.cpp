@@ -26,8 +26,8 @@ namespace {
 constexpr uint64_t kExpectedMonoHash = 0x78619ba3726f8af9;
 constexpr uint64_t kExpectedStereoHash = 0xe8371380aa8eb1ee;
 
-constexpr unsigned char kNoteOn = 0x90;
-constexpr unsigned char kController = 0xB0;
+constexpr unsigned char kNoteOn = quarvine::midi::kNoteOn;
+constexpr unsigned char kController = quarvine::midi::kControlChange;
 
 // A phrase of a triangle wave and noise, or a stretch of subnormal floats.
 class InputSignal {

@@ -38,10 +38,10 @@ TEST(LiveLooper, PlaysARemappedPedalAtItsFrameAsTheInstrumentPlaysTheSustainPeda
   for (int period = 0; period < 8; ++period) {
     const uint8_t value = period % 3 == 0 ? 127 : 0;
     std::vector<float> heard;
-    play(live, 64, {{17, {0xB0, 80, value}}}, &heard);
+    play(live, 64, {{17, {midi::kControlChange, 80, value}}}, &heard);
     std::vector<float> in(64, 0.5f), a(64), b(64);
     TimedBlock block(reference, {in.data(), nullptr, a.data(), b.data()}, 64, reference.levels());
-    block.midiAt(17, 0xB0, midi::kSustainController, value);
+    block.midiAt(17, midi::kControlChange, midi::kSustainController, value);
     block.finish();
     ASSERT_EQ(test::bitsOf(heard), test::bitsOf(a)) << "period " << period;
   }
@@ -54,7 +54,7 @@ TEST(LiveLooper, AControllerSetsAParameterFromTheNextPeriodOn) {
   remap.add(parseMapRule("cc11=dry-mix"));
   LiveLooper live(test::freshEngine(), 1, remap);
   std::vector<float> heard;
-  play(live, 16, {{3, {0xB0, 11, 127}}}, &heard);
+  play(live, 16, {{3, {midi::kControlChange, 11, 127}}}, &heard);
   EXPECT_EQ(heard[15], 0.0f) << "Dry Mix was 0 for the whole period";
   EXPECT_EQ(live.instrument().parameter(facts::kDryMix), 1.0f);
   play(live, 16, {}, &heard);
@@ -65,8 +65,9 @@ TEST(LiveLooper, TheSnapshotShowsTheLoopAfterTheLastPeriod) {
   LiveLooper live(test::freshEngine(), 1, MidiRemap{});
   EXPECT_FALSE(live.takeSnapshot());
   play(live, 100,
-       {{0, {0xB0, midi::kLoopSecondsController, 1}}, {10, {0x90, midi::kReverseNote, 100}}});
-  play(live, 50, {{0, {0xB0, midi::kSustainController, 127}}});
+       {{0, {midi::kControlChange, midi::kLoopSecondsController, 1}},
+        {10, {midi::kNoteOn, midi::kReverseNote, 100}}});
+  play(live, 50, {{0, {midi::kControlChange, midi::kSustainController, 127}}});
   ASSERT_TRUE(live.takeSnapshot());
   const LoopSnapshot& snapshot = live.snapshot();
   EXPECT_EQ(snapshot.loopLength, kLoopSampleRate);
@@ -78,7 +79,7 @@ TEST(LiveLooper, TheSnapshotShowsTheLoopAfterTheLastPeriod) {
   EXPECT_EQ(snapshot.playPos, kLoopSampleRate + 10 - 140);
   EXPECT_FALSE(live.takeSnapshot()) << "nothing new since";
 
-  play(live, 1, {{0, {0xB0, midi::kSustainController, 0}}});
+  play(live, 1, {{0, {midi::kControlChange, midi::kSustainController, 0}}});
   ASSERT_TRUE(live.takeSnapshot());
   EXPECT_FALSE(live.snapshot().recording);
   EXPECT_TRUE(live.snapshot().fading);
@@ -90,9 +91,9 @@ TEST(LiveLooper, SkippedFramesPlayInSilenceAndKeepTheLoopInTime) {
   LiveLooper skipping(test::freshEngine(), 1, MidiRemap{});
   LiveLooper playing(test::freshEngine(), 1, MidiRemap{});
   for (LiveLooper* looper : {&skipping, &playing}) {
-    play(
-        *looper, 64,
-        {{0, {0xB0, midi::kLoopSecondsController, 1}}, {1, {0xB0, midi::kSustainController, 127}}});
+    play(*looper, 64,
+         {{0, {midi::kControlChange, midi::kLoopSecondsController, 1}},
+          {1, {midi::kControlChange, midi::kSustainController, 127}}});
   }
   skipping.skip(5000);
   std::vector<float> silence(5000, 0.0f), out(5000);

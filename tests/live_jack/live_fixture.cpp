@@ -135,14 +135,18 @@ int64_t LiveTest::firstSoundOffline(const std::vector<TimedMessage>& offlineEven
   return firstSound(offlineRender(played, offlineEvents, 0.0f));
 }
 
-void LiveTest::expectOnTime(const char* what, int64_t live, int64_t offline) const {
+int64_t LiveTest::xrunsBefore(int64_t frame) const {
   const int64_t period = peers->bufferFrames();
   const std::vector<int64_t> xruns = peers->xrunFrames();
-  // Each xrun may cost the looper a period.
-  const auto before = std::count_if(xruns.begin(), xruns.end(), [&](int64_t frame) {
-    return frame <= live + kXrunNoticeLateness * period;
+  return std::count_if(xruns.begin(), xruns.end(), [&](int64_t reported) {
+    return reported <= frame + kXrunNoticeLateness * period;
   });
-  EXPECT_LE(std::abs(live - offline), before * period)
+}
+
+void LiveTest::expectOnTime(const char* what, int64_t live, int64_t offline) const {
+  // Each xrun may cost the looper a period.
+  const int64_t before = xrunsBefore(live);
+  EXPECT_LE(std::abs(live - offline), before * peers->bufferFrames())
       << what << " is " << live - offline << " frames off, after " << before << " xruns";
 }
 

@@ -60,6 +60,9 @@ class LiveTest : public ::testing::Test {
   // Checks that `live` is `offline`, or, when xruns were reported before
   // it, no more than a period away for each.
   void expectOnTime(const char* what, int64_t live, int64_t offline) const;
+  // The xruns that may have touched the recording up to `frame`: those
+  // reported before it, or soon enough after it to have hit before it.
+  int64_t xrunsBefore(int64_t frame) const;
 
   // The shift s, within `reach` frames either way, for which the recording
   // from frame `from` on, for 512 frames, equals the offline render of the

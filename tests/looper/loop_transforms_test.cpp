@@ -11,7 +11,7 @@
 namespace quarvine::test {
 namespace {
 
-constexpr int32_t kNoteOn = 0x90;
+using midi::kNoteOn;
 constexpr int8_t kOctave = midi::kOctaveNote;
 constexpr int8_t kFold = midi::kFoldNote;
 constexpr int8_t kDuplicate = midi::kDuplicateNote;

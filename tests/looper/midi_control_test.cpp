@@ -12,9 +12,9 @@
 namespace quarvine::test {
 namespace {
 
-constexpr int32_t kNoteOff = 0x80;
-constexpr int32_t kNoteOn = 0x90;
-constexpr int32_t kControlChange = 0xB0;
+using midi::kControlChange;
+using midi::kNoteOff;
+using midi::kNoteOn;
 
 // An engine away from every initial value, so that any change shows.
 class ControlMap : public testing::Test {

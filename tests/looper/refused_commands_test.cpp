@@ -16,8 +16,8 @@
 namespace quarvine::test {
 namespace {
 
-constexpr int32_t kNoteOn = 0x90;
-constexpr int32_t kControlChange = 0xB0;
+using midi::kControlChange;
+using midi::kNoteOn;
 
 struct RefusedCase {
   const char* name;

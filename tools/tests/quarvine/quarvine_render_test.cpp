@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio_file.h"
+#include "midi_map.h"
 #include "output_hash.h"
 #include "plugin.h"
 #include "renderer.h"
@@ -19,11 +20,12 @@ namespace vstrender {
 namespace {
 
 using testing::MemorySink;
+namespace midi = quarvine::midi;
 
 constexpr double kRate = 44100.0;
 constexpr int64_t kDefaultLoopFrames = 176400;  // four seconds of one channel
 
-TimedMidiEvent midi(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2) {
+TimedMidiEvent message(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2) {
   TimedMidiEvent event;
   event.seconds = static_cast<double>(frame) / kRate;
   event.bytes = {status, data1, data2};
@@ -31,7 +33,9 @@ TimedMidiEvent midi(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2)
   return event;
 }
 
-TimedMidiEvent pedal(int64_t frame, bool down) { return midi(frame, 0xB0, 64, down ? 127 : 0); }
+TimedMidiEvent pedal(int64_t frame, bool down) {
+  return message(frame, midi::kControlChange, midi::kSustainController, down ? 127 : 0);
+}
 
 // A phrase that is nothing like itself backwards: a rising tone that dies
 // away, between frames `start` and `end`, silence elsewhere.
@@ -109,20 +113,24 @@ TEST(QuarvineRenderTest, Controller127SetsTheLoopLengthInSeconds) {
     SCOPED_TRACE("controller 127 value " + std::to_string(c.value));
     const int64_t frames = c.loopFrames + 6000;
     const std::vector<float> input = phrase(frames, 1000, 3000, 0.5f);
-    const auto output = renderQuarvine(
-        {input}, {midi(0, 0xB0, 127, c.value), pedal(0, true), pedal(5000, false)}, frames);
+    const auto output =
+        renderQuarvine({input},
+                       {message(0, midi::kControlChange, midi::kLoopSecondsController, c.value),
+                        pedal(0, true), pedal(5000, false)},
+                       frames);
     expectEcho(output[0], input, c.loopFrames);
   }
 }
 
 TEST(QuarvineRenderTest, AReversedLoopPlaysBackwards) {
   // A one-second loop, recorded during the first lap and played forwards in
-  // the second; note 48 at the start of the third (a block start) reverses it.
+  // the second; the reverse note at the start of the third (a block start) reverses it.
   constexpr int64_t kLoop = 44100;
   const std::vector<float> input = phrase(3 * kLoop, 1000, 9000, 0.5f);
   const auto output = renderQuarvine(
       {input},
-      {midi(0, 0xB0, 127, 1), pedal(0, true), pedal(20000, false), midi(2 * kLoop, 0x90, 48, 100)},
+      {message(0, midi::kControlChange, midi::kLoopSecondsController, 1), pedal(0, true),
+       pedal(20000, false), message(2 * kLoop, midi::kNoteOn, midi::kReverseNote, 100)},
       3 * kLoop, 100);
   const std::vector<float>& out = output[0];
   EXPECT_GT(*std::max_element(out.begin() + kLoop, out.begin() + 2 * kLoop), 0.4f);
