@@ -12,8 +12,10 @@ namespace quarvine::testing {
 
 using namespace std::chrono_literals;
 
-// Periods by which the notice of an xrun may come after the frame it hit.
-constexpr int64_t kXrunNoticeLateness = 8;
+// Frames by which the notice of an xrun may come after the frame it hit: it
+// comes on another thread, which a loaded machine can hold back for tens of
+// milliseconds (in one run notices came out of order by up to 40 ms).
+constexpr int64_t kXrunNoticeLateness = kRate / 10;
 
 std::vector<std::vector<float>> phrase(int channels, int frames) {
   std::vector<std::vector<float>> input(static_cast<std::size_t>(channels),
@@ -109,11 +111,10 @@ void LiveTest::expectOfflineRender(const std::vector<TimedMessage>& offlineEvent
   std::printf("the live output differs from the offline render from frame %lld on; %s\n",
               static_cast<long long>(difference), report.str().c_str());
   // An xrun may cost the looper a period, and from there on its output
-  // stands off the offline render's. The test hears of an xrun on another
-  // thread, some periods after the frame it hit.
-  const int64_t lateness = kXrunNoticeLateness * static_cast<int64_t>(peers->bufferFrames());
-  const bool explained = std::any_of(xruns.begin(), xruns.end(),
-                                     [&](int64_t frame) { return frame <= difference + lateness; });
+  // stands off the offline render's.
+  const bool explained = std::any_of(xruns.begin(), xruns.end(), [&](int64_t frame) {
+    return frame <= difference + kXrunNoticeLateness;
+  });
   EXPECT_TRUE(explained) << "the live output differs from the offline render from frame "
                          << difference << " on, with no xrun before it; " << report.str();
 }
@@ -136,11 +137,9 @@ int64_t LiveTest::firstSoundOffline(const std::vector<TimedMessage>& offlineEven
 }
 
 int64_t LiveTest::xrunsBefore(int64_t frame) const {
-  const int64_t period = peers->bufferFrames();
   const std::vector<int64_t> xruns = peers->xrunFrames();
-  return std::count_if(xruns.begin(), xruns.end(), [&](int64_t reported) {
-    return reported <= frame + kXrunNoticeLateness * period;
-  });
+  return std::count_if(xruns.begin(), xruns.end(),
+                       [&](int64_t reported) { return reported <= frame + kXrunNoticeLateness; });
 }
 
 void LiveTest::expectOnTime(const char* what, int64_t live, int64_t offline) const {
