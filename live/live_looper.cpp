@@ -23,16 +23,9 @@ void LiveLooper::skip(int64_t frames) {
 void LiveLooper::publish(int32_t frames) {
   framesPlayed += static_cast<uint64_t>(frames);
   const LoopEngine& engine = player.loopEngine();
-  const LoopState& state = engine.loopState();
   LoopSnapshot& next = snapshots.back();
   next.loopLength = engine.loopLength();
-  next.playPos = state.playPos;
-  next.markPos = state.markPos;
-  next.numChannels = state.numChannels;
-  next.recording = state.recording;
-  next.fading = !state.recording && state.inputGain > 0.0f;
-  next.reverse = state.reverse;
-  next.octaveDown = state.octaveDown;
+  next.state = engine.loopState();
   next.levels = player.levels();
   next.framesPlayed = framesPlayed;
   snapshots.publish();

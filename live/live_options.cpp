@@ -1,22 +1,15 @@
 #include "live_options.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "instrument_facts.h"
+#include "lower_case.h"
 
 namespace quarvine::live {
 namespace {
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // "NAME=VALUE" or "INDEX=VALUE"; names in any letter case.
 ParameterValue parseParameter(const std::string& text) {

@@ -28,8 +28,8 @@ const char* yesNo(bool value) { return value ? "true" : "false"; }
 }  // namespace
 
 double loopSeconds(const LoopSnapshot& loop, const ServerState& server) {
-  if (server.sampleRate == 0 || loop.numChannels <= 0) return 0.0;
-  return static_cast<double>(loop.loopLength) / loop.numChannels / server.sampleRate;
+  if (server.sampleRate == 0 || loop.state.numChannels <= 0) return 0.0;
+  return static_cast<double>(loop.loopLength) / loop.state.numChannels / server.sampleRate;
 }
 
 std::string statusLine(const LoopSnapshot& loop, const ServerState& server, int barWidth) {
@@ -38,14 +38,15 @@ std::string statusLine(const LoopSnapshot& loop, const ServerState& server, int 
     const auto cell = static_cast<std::size_t>(fraction(position, loop.loopLength) * barWidth);
     return cell < bar.size() ? cell : bar.size() - 1;
   };
-  bar[at(loop.markPos)] = '^';
-  bar[at(loop.playPos)] = '|';
-  const char* record = loop.recording ? "REC " : loop.fading ? "fade" : "    ";
+  bar[at(loop.state.markPos)] = '^';
+  bar[at(loop.state.playPos)] = '|';
+  const char* record = loop.state.recording ? "REC " : loop.fading() ? "fade" : "    ";
   std::string seconds = fixed(loopSeconds(loop, server), 2);
   seconds.insert(0, seconds.size() < 6 ? 6 - seconds.size() : 0, ' ');
-  return seconds + " s [" + bar + "] " + record + (loop.reverse ? " rev" : "    ") +
-         (loop.octaveDown ? " oct-" : "     ") + (loop.numChannels == 2 ? " stereo" : " mono  ") +
-         " | feedback " + fixed(static_cast<double>(loop.levels.feedback), 2) + " loop " +
+  return seconds + " s [" + bar + "] " + record + (loop.state.reverse ? " rev" : "    ") +
+         (loop.state.octaveDown ? " oct-" : "     ") +
+         (loop.state.numChannels == 2 ? " stereo" : " mono  ") + " | feedback " +
+         fixed(static_cast<double>(loop.levels.feedback), 2) + " loop " +
          fixed(static_cast<double>(loop.levels.loopMix), 2) + " dry " +
          fixed(static_cast<double>(loop.levels.dryMix), 2) + " | xruns " +
          std::to_string(server.xruns);
@@ -54,11 +55,12 @@ std::string statusLine(const LoopSnapshot& loop, const ServerState& server, int 
 std::string statusJson(const LoopSnapshot& loop, const ServerState& server) {
   return "{\"loop_seconds\":" + significant(loopSeconds(loop, server), 6) +
          ",\"loop_floats\":" + std::to_string(loop.loopLength) +
-         ",\"channels\":" + std::to_string(loop.numChannels) +
-         ",\"position\":" + std::to_string(loop.playPos) +
-         ",\"mark\":" + std::to_string(loop.markPos) + ",\"recording\":" + yesNo(loop.recording) +
-         ",\"fading\":" + yesNo(loop.fading) + ",\"reverse\":" + yesNo(loop.reverse) +
-         ",\"octave_down\":" + yesNo(loop.octaveDown) +
+         ",\"channels\":" + std::to_string(loop.state.numChannels) +
+         ",\"position\":" + std::to_string(loop.state.playPos) +
+         ",\"mark\":" + std::to_string(loop.state.markPos) +
+         ",\"recording\":" + yesNo(loop.state.recording) + ",\"fading\":" + yesNo(loop.fading()) +
+         ",\"reverse\":" + yesNo(loop.state.reverse) +
+         ",\"octave_down\":" + yesNo(loop.state.octaveDown) +
          ",\"feedback\":" + significant(static_cast<double>(loop.levels.feedback), 9) +
          ",\"loop_mix\":" + significant(static_cast<double>(loop.levels.loopMix), 9) +
          ",\"dry_mix\":" + significant(static_cast<double>(loop.levels.dryMix), 9) +

@@ -13,16 +13,12 @@ namespace quarvine::live {
 // The loop as the last period left it.
 struct LoopSnapshot {
   int32_t loopLength = 1;
-  int32_t playPos = 0;
-  int32_t markPos = 0;
-  int32_t numChannels = 1;
-  bool recording = false;
-  // Not recording, and the record gain still falling.
-  bool fading = false;
-  bool reverse = false;
-  bool octaveDown = false;
+  LoopState state{};
   MixLevels levels{};
   uint64_t framesPlayed = 0;
+
+  // Not recording, and the record gain still falling.
+  bool fading() const { return !state.recording && state.inputGain > 0.0f; }
 };
 
 // What the JACK server says.

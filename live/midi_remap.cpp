@@ -4,14 +4,10 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "lower_case.h"
+
 namespace quarvine::live {
 namespace {
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // A whole number from `low` to `high`, or an exception naming `what`.
 int32_t number(const std::string& text, int32_t low, int32_t high, const std::string& what) {

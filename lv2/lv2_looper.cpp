@@ -55,8 +55,9 @@ class Lv2Looper {
 
   void run(uint32_t sampleCount) {
     const bool stereo = numInputs == 2;
-    // A host must connect every port before running; one that has not gets
-    // silence from nothing played rather than a crash.
+    // A host must connect every audio port before running; for one that
+    // has not, nothing plays (the loop stands still, the block's events are
+    // dropped) rather than a crash.
     if (inputs[0] == nullptr || (stereo && inputs[1] == nullptr) || outputs[0] == nullptr ||
         outputs[1] == nullptr) {
       return;

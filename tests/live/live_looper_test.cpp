@@ -71,18 +71,18 @@ TEST(LiveLooper, TheSnapshotShowsTheLoopAfterTheLastPeriod) {
   ASSERT_TRUE(live.takeSnapshot());
   const LoopSnapshot& snapshot = live.snapshot();
   EXPECT_EQ(snapshot.loopLength, kLoopSampleRate);
-  EXPECT_TRUE(snapshot.reverse);
-  EXPECT_TRUE(snapshot.recording);
-  EXPECT_FALSE(snapshot.fading);
+  EXPECT_TRUE(snapshot.state.reverse);
+  EXPECT_TRUE(snapshot.state.recording);
+  EXPECT_FALSE(snapshot.fading());
   EXPECT_EQ(snapshot.framesPlayed, 150u);
   // Forwards for 10 frames, then backwards for 140, wrapping below 0.
-  EXPECT_EQ(snapshot.playPos, kLoopSampleRate + 10 - 140);
+  EXPECT_EQ(snapshot.state.playPos, kLoopSampleRate + 10 - 140);
   EXPECT_FALSE(live.takeSnapshot()) << "nothing new since";
 
   play(live, 1, {{0, {midi::kControlChange, midi::kSustainController, 0}}});
   ASSERT_TRUE(live.takeSnapshot());
-  EXPECT_FALSE(live.snapshot().recording);
-  EXPECT_TRUE(live.snapshot().fading);
+  EXPECT_FALSE(live.snapshot().state.recording);
+  EXPECT_TRUE(live.snapshot().fading());
 }
 
 // Frames the server played without the looper: the loop plays through them

@@ -11,11 +11,11 @@ namespace {
 LoopSnapshot stereoLoop() {
   LoopSnapshot loop;
   loop.loopLength = 96000;  // one second of stereo at 48 kHz
-  loop.numChannels = 2;
-  loop.playPos = 48000;
-  loop.markPos = 0;
-  loop.recording = true;
-  loop.reverse = true;
+  loop.state.numChannels = 2;
+  loop.state.playPos = 48000;
+  loop.state.markPos = 0;
+  loop.state.recording = true;
+  loop.state.reverse = true;
   loop.levels = {0.5f, 1.0f, 0.25f};
   loop.framesPlayed = 1234;
   return loop;
@@ -36,11 +36,11 @@ TEST(Status, TheLineShowsLengthPositionMarkAndState) {
             "  1.00 s [^----|----] REC  rev      stereo | feedback 0.50 loop 1.00 dry 0.25 | "
             "xruns 3");
   LoopSnapshot fading = stereoLoop();
-  fading.recording = false;
-  fading.fading = true;
-  fading.octaveDown = true;
-  fading.numChannels = 1;
-  fading.playPos = fading.markPos = 95999;
+  fading.state.recording = false;
+  fading.state.inputGain = 0.5f;  // still fading out
+  fading.state.octaveDown = true;
+  fading.state.numChannels = 1;
+  fading.state.playPos = fading.state.markPos = 95999;
   EXPECT_EQ(statusLine(fading, server(), 10).substr(0, 45),
             "  2.00 s [---------|] fade rev oct- mono   | ");
 }

@@ -89,6 +89,21 @@ void LiveTest::startLooper(int channels, const std::vector<std::string>& argumen
   ASSERT_TRUE(looper->running()) << looperErrors();
 }
 
+void LiveTest::startCountedLooper(int channels, const std::vector<std::string>& arguments) {
+  startLooper(
+      channels, arguments,
+      {"LD_PRELOAD=" QUARVINE_PROCESS_COUNTER, "QUARVINE_COUNT_FILE=" + work.path("counts")});
+}
+
+LiveTest::CallbackCounts LiveTest::callbackCounts() const {
+  std::istringstream report(readText(work.path("counts")));
+  CallbackCounts counts;
+  std::string word;
+  report >> word >> counts.callbacks >> word >> counts.allocations >> word >> counts.releases >>
+      word >> counts.mappings;
+  return counts;
+}
+
 void LiveTest::play(const std::vector<std::vector<float>>& input,
                     const std::vector<TimedMessage>& events) {
   played = input;

@@ -39,6 +39,18 @@ class LiveTest : public ::testing::Test {
   void startLooper(int channels, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment = {});
 
+  // Starts it as startLooper does, with a library preloaded that counts
+  // what its process callback allocates, releases and maps.
+  void startCountedLooper(int channels, const std::vector<std::string>& arguments = {});
+  // What that library wrote when the looper ended; -1 for what it did not.
+  struct CallbackCounts {
+    long callbacks = -1;
+    long allocations = -1;
+    long releases = -1;
+    long mappings = -1;
+  };
+  CallbackCounts callbackCounts() const;
+
   // Plays the input and events through the looper and waits until all of
   // it is recorded.
   void play(const std::vector<std::vector<float>>& input, const std::vector<TimedMessage>& events);

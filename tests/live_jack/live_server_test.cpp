@@ -7,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -200,9 +199,7 @@ TEST_F(LiveTest, ABufferSizeChangedWhilePlayingKeepsTheLoopWhereItWas) {
 // callback, which allocates, releases and maps nothing: counted inside the
 // program by a library put in front of its allocator and libjack.
 TEST_F(LiveTest, ItsProcessCallbackAllocatesReleasesAndMapsNothing) {
-  const std::string counts = work.path("counts");
-  ASSERT_NO_FATAL_FAILURE(startLooper(
-      2, {}, {"LD_PRELOAD=" QUARVINE_PROCESS_COUNTER, "QUARVINE_COUNT_FILE=" + counts}));
+  ASSERT_NO_FATAL_FAILURE(startCountedLooper(2));
   const uint8_t on = midi::kNoteOn;
   const uint8_t cc = midi::kControlChange;
   std::vector<TimedMessage> events = {{0, {cc, midi::kLoopSecondsController, 8}},
@@ -219,14 +216,11 @@ TEST_F(LiveTest, ItsProcessCallbackAllocatesReleasesAndMapsNothing) {
   ASSERT_NO_FATAL_FAILURE(play(phrase(2, static_cast<int>(frame) + 20000), events));
   looper->signal(SIGTERM);
   ASSERT_EQ(looper->waitFor(2s), 0) << looperErrors();
-  std::istringstream report(readText(counts));
-  std::string word;
-  long callbacks = -1, allocations = -1, releases = -1, mappings = -1;
-  report >> word >> callbacks >> word >> allocations >> word >> releases >> word >> mappings;
-  EXPECT_GT(callbacks, 500) << readText(counts);
-  EXPECT_EQ(allocations, 0);
-  EXPECT_EQ(releases, 0);
-  EXPECT_EQ(mappings, 0);
+  const CallbackCounts counts = callbackCounts();
+  EXPECT_GT(counts.callbacks, 500) << readText(work.path("counts"));
+  EXPECT_EQ(counts.allocations, 0);
+  EXPECT_EQ(counts.releases, 0);
+  EXPECT_EQ(counts.mappings, 0);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "live_fixture.h"
@@ -60,10 +59,8 @@ std::vector<TimedMessage> randomPlay(int64_t frames, uint32_t seed) {
 TEST_F(LiveTest, PlaysOnAndOnAllocatingNothingWithFlatMemory) {
   const char* asked = std::getenv("QUARVINE_SOAK_SECONDS");
   const int seconds = asked != nullptr ? std::atoi(asked) : 20;
-  const std::string counts = work.path("counts");
-  ASSERT_NO_FATAL_FAILURE(
-      startLooper(2, {"--map", "cc7=feedback", "--map", "cc8=loop-mix", "--map", "cc9=dry-mix"},
-                  {"LD_PRELOAD=" QUARVINE_PROCESS_COUNTER, "QUARVINE_COUNT_FILE=" + counts}));
+  ASSERT_NO_FATAL_FAILURE(startCountedLooper(
+      2, {"--map", "cc7=feedback", "--map", "cc8=loop-mix", "--map", "cc9=dry-mix"}));
   const int64_t frames = static_cast<int64_t>(seconds) * kRate;
   std::vector<TimedMessage> events = randomPlay(frames, 5);
   peers->start(phrase(2, static_cast<int>(frames)), events);
@@ -80,19 +77,16 @@ TEST_F(LiveTest, PlaysOnAndOnAllocatingNothingWithFlatMemory) {
   }
   looper->signal(SIGTERM);
   ASSERT_EQ(looper->waitFor(2s), 0) << looperErrors();
-  std::istringstream report(readText(counts));
-  std::string word;
-  long callbacks = -1, allocations = -1, releases = -1, mappings = -1;
-  report >> word >> callbacks >> word >> allocations >> word >> releases >> word >> mappings;
+  const CallbackCounts counts = callbackCounts();
   std::printf(
       "%d s, %zu events, %ld periods, %zu xruns reported, resident %ld kB then %ld kB, "
       "highest DSP load %.1f%%\n",
-      seconds, events.size(), callbacks, peers->xrunFrames().size(), memoryBefore, memoryAfter,
-      static_cast<double>(highestLoad));
-  EXPECT_GT(callbacks, static_cast<long>(frames / 64 / 2));
-  EXPECT_EQ(allocations, 0);
-  EXPECT_EQ(releases, 0);
-  EXPECT_EQ(mappings, 0);
+      seconds, events.size(), counts.callbacks, peers->xrunFrames().size(), memoryBefore,
+      memoryAfter, static_cast<double>(highestLoad));
+  EXPECT_GT(counts.callbacks, static_cast<long>(frames / 64 / 2));
+  EXPECT_EQ(counts.allocations, 0);
+  EXPECT_EQ(counts.releases, 0);
+  EXPECT_EQ(counts.mappings, 0);
   EXPECT_LT(memoryAfter - memoryBefore, 512) << "kB more resident";
 }
 
