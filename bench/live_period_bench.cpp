@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 
+#include "face_blocks.h"
 #include "host_buffers.h"
 #include "live_looper.h"
 #include "loop_fixture.h"
@@ -39,18 +39,7 @@ void livePeriods(benchmark::State& state, bool stereo, bool recording, int32_t f
   state.SetItemsProcessed(state.iterations() * frames * (stereo ? 2 : 1));
 }
 
-const bool kRegistered = [] {
-  for (const bool stereo : {false, true}) {
-    for (const bool recording : {false, true}) {
-      for (const int32_t frames : {64, 512, 4096}) {
-        const std::string name = std::string("live/") + (recording ? "full/" : "idle/") +
-                                 (stereo ? "stereo" : "mono") + "/block:" + std::to_string(frames);
-        benchmark::RegisterBenchmark(name.c_str(), livePeriods, stereo, recording, frames);
-      }
-    }
-  }
-  return true;
-}();
+const bool kRegistered = registerFaceBlocks("live", livePeriods);
 
 }  // namespace
 }  // namespace quarvine::bench

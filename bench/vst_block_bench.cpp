@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "aeffect.h"
+#include "face_blocks.h"
 #include "host_buffers.h"
 #include "midi_map.h"
 #include "vst_calls.h"
@@ -67,17 +67,6 @@ void pluginBlocks(benchmark::State& state, bool stereo, bool recording, int32_t 
   effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
 
-const bool kRegistered = [] {
-  for (const bool stereo : {false, true}) {
-    for (const bool recording : {false, true}) {
-      for (const int32_t frames : {64, 512, 4096}) {
-        const std::string name = std::string("vst/") + (recording ? "full/" : "idle/") +
-                                 (stereo ? "stereo" : "mono") + "/block:" + std::to_string(frames);
-        benchmark::RegisterBenchmark(name.c_str(), pluginBlocks, stereo, recording, frames);
-      }
-    }
-  }
-  return true;
-}();
+const bool kRegistered = quarvine::bench::registerFaceBlocks("vst", pluginBlocks);
 
 }  // namespace
