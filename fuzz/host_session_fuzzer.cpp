@@ -99,7 +99,7 @@ uint32_t bitsOf(float value) {
 
 class Session {
  public:
-  explicit Session(AEffect* record) : record_(record) {}
+  explicit Session(AEffect* plugin) : record(plugin) {}
 
   void dispatch(FuzzedDataProvider& data) {
     VstInt32 opcode = data.ConsumeIntegral<VstInt32>();
@@ -114,14 +114,14 @@ class Session {
     if (opcode == effSetChunk) value = static_cast<VstIntPtr>(kBufferBytes);
     void* ptr = nullptr;
     if (data.ConsumeBool()) {
-      std::memset(buffer_, 0, sizeof buffer_);
+      std::memset(requestBuffer, 0, sizeof requestBuffer);
       const std::string text = data.ConsumeRandomLengthString(kBufferBytes - 1);
-      std::memcpy(buffer_, text.data(), text.size());
-      ptr = buffer_;
+      std::memcpy(requestBuffer, text.data(), text.size());
+      ptr = requestBuffer;
     }
-    if (opcode == effConnectInput && index == 1) secondInput_ = value != 0;
+    if (opcode == effConnectInput && index == 1) secondInput = value != 0;
     const PluginCall call;
-    record_->dispatcher(record_, opcode, index, value, ptr, opt);
+    record->dispatcher(record, opcode, index, value, ptr, opt);
   }
 
   void events(FuzzedDataProvider& data) {
@@ -144,7 +144,7 @@ class Session {
           data.ConsumeIntegralInRange(0, 15) == 0 ? nullptr : reinterpret_cast<VstEvent*>(&event);
     }
     const PluginCall call;
-    record_->dispatcher(record_, effProcessEvents, 0, 0, head, 0.0f);
+    record->dispatcher(record, effProcessEvents, 0, 0, head, 0.0f);
   }
 
   void setParameter(FuzzedDataProvider& data) {
@@ -152,14 +152,14 @@ class Session {
                                               : data.ConsumeIntegral<VstInt32>();
     const float value = anyFloat(data);
     const PluginCall call;
-    record_->setParameter(record_, index, value);
-    record_->getParameter(record_, index);
+    record->setParameter(record, index, value);
+    record->getParameter(record, index);
   }
 
   void connect(FuzzedDataProvider& data) {
-    secondInput_ = data.ConsumeBool();
+    secondInput = data.ConsumeBool();
     const PluginCall call;
-    record_->dispatcher(record_, effConnectInput, 1, secondInput_ ? 1 : 0, nullptr, 0.0f);
+    record->dispatcher(record, effConnectInput, 1, secondInput ? 1 : 0, nullptr, 0.0f);
   }
 
   void block(FuzzedDataProvider& data) {
@@ -180,13 +180,13 @@ class Session {
     std::fill(second.begin(), second.end(), unwritten);
     // Exactly as many input pointers as the plug-in was told it gets.
     std::vector<float*> inputs = {left.data()};
-    if (secondInput_) inputs.push_back(right.data());
+    if (secondInput) inputs.push_back(right.data());
     std::vector<float*> outputs = {first.data(), second.data()};
 
     const unsigned before = controlState();
     {
       const PluginCall call;
-      record_->processReplacing(record_, inputs.data(), outputs.data(), frames);
+      record->processReplacing(record, inputs.data(), outputs.data(), frames);
     }
     if (controlState() != before) std::abort();
     for (const std::vector<float>* out : {&first, &second}) {
@@ -199,13 +199,13 @@ class Session {
 
   void close() {
     const PluginCall call;
-    record_->dispatcher(record_, effClose, 0, 0, nullptr, 0.0f);
+    record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
   }
 
  private:
-  AEffect* record_;
-  bool secondInput_ = false;
-  alignas(16) char buffer_[kBufferBytes];
+  AEffect* record;
+  bool secondInput = false;
+  alignas(16) char requestBuffer[kBufferBytes];
 };
 
 }  // namespace

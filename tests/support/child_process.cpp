@@ -179,14 +179,14 @@ TempDir::TempDir() {
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot make a temporary folder");
   }
-  root_ = pattern;
+  rootPath = pattern;
 }
 
-TempDir::~TempDir() { removeTree(root_); }
+TempDir::~TempDir() { removeTree(rootPath); }
 
 std::vector<std::string> TempDir::entries() const {
   std::vector<std::string> names;
-  if (DIR* dir = opendir(root_.c_str())) {
+  if (DIR* dir = opendir(rootPath.c_str())) {
     while (dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
       if (name != "." && name != "..") names.push_back(name);

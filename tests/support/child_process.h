@@ -72,13 +72,13 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  std::string path(const std::string& name) const { return root_ + "/" + name; }
-  const std::string& root() const { return root_; }
+  std::string path(const std::string& name) const { return rootPath + "/" + name; }
+  const std::string& root() const { return rootPath; }
   // Names of the entries in the folder, sorted.
   std::vector<std::string> entries() const;
 
  private:
-  std::string root_;
+  std::string rootPath;
 };
 
 std::string readText(const std::string& path);
